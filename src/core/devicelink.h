@@ -1,0 +1,139 @@
+#pragma once
+
+#include "datagramsocket.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <memory>
+
+// What the protocol needs of the window that owns it: its timers and its
+// shared error box. The main window implements it; tests give their own.
+class LinkHost
+{
+public:
+    virtual ~LinkHost() = default;
+    // Starts a repeating timer of the window and returns its id.
+    virtual int startLinkTimer(int msecs) = 0;
+    // Stops one timer of the window; an id that names no running timer is ignored.
+    virtual void killLinkTimer(int id) = 0;
+    // Stops every timer of the window.
+    virtual void killAllLinkTimers() = 0;
+    // Shows a message in the window's shared error box without blocking.
+    virtual void showLinkError(const QString& text, int red, int green, int blue) = 0;
+};
+
+// The device protocol of the main window: one socket, the target and current
+// unit, the request length, the failure accounting and the timer ids, with
+// the send and receive operations and every exchange pattern the commands use.
+// Every wait blocks the calling (GUI) thread.
+class DeviceLink
+{
+public:
+    static constexpr quint16 kPort = 30070;
+    static constexpr quint32 kBroadcast = 0xFFFFFFFFu;
+    static constexpr int kBufferSize = 2048;
+    static constexpr int kStoppedTimer = -10;
+    static constexpr int kOperationTimers = 8;
+    static const char* const kNoReplyText;
+
+    explicit DeviceLink(LinkHost* host);
+
+    // The values the window's set-up gives: port, request length, flag,
+    // counter, timer ids 0 to 3, a new socket, zeroed buffers.
+    void init();
+
+    // Deletes the socket and makes a new one (broadcast allowed, non-blocking).
+    void recreateSocket();
+    void closeSocket();
+
+    // --- the state ---
+    std::unique_ptr<DatagramSocket> socket;
+    quint16 port = 0;
+    quint32 target = 0;                          // destination of every request
+    unsigned char unitBytes[4] = {0, 0, 0, 0};   // current unit address, text order
+    quint32 unitAddress = 0;                     // the same as a number, written separately
+    int datagramLength = 0;                      // bytes SendPacket sends
+    std::array<unsigned char, kBufferSize> receiveBuffer{};
+    qint16 failureCounter = 0;
+    quint8 receiveMode = 0;                      // 0: the next miss is final
+    QString password;                            // the remembered password
+    int operationTimer[kOperationTimers] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int spareTimer[2] = {0, 0};
+    int keepAliveTimer = kStoppedTimer;
+
+    // --- the basic operations ---
+
+    // Sends datagramLength bytes of data to the target, then waits up to 200 ms.
+    bool SendPacket(const unsigned char* data, quint16 toPort);
+
+    // Reads one reply; on success copies all but its last three bytes to out
+    // (unless out is the receive buffer). On a miss applies the failure rule.
+    bool ReceivePacket(unsigned char* out, bool showError);
+
+    // Stops operation timers 0 to 7; the keep-alive probe keeps running.
+    void StopAllTimers();
+
+    // The window's stop-all: every timer stops, every id becomes -10.
+    void stopEverything();
+
+    // Starts operation timer index with the interval and keeps its id.
+    int startOperationTimer(int index, int msecs);
+    // Stops operation timer index alone.
+    void stopOperationTimer(int index);
+    // Stops the keep-alive timer, and restarts it when msecs > 0.
+    void restartKeepAlive(int msecs);
+
+    // --- the exchange patterns ---
+
+    // Sends length bytes to the target, waits 200 ms, zeroes reply, flag 0,
+    // receives quietly; on a miss waits 500 ms and receives with the message.
+    // request and reply may be the same buffer.
+    bool standardExchange(unsigned char* request, int length, unsigned char* reply);
+
+    // SendPacket, 200 ms more, zero reply, receive quietly; on a miss flag 0,
+    // 1000 ms, receive quietly again. Never shows the no-reply message.
+    bool quietExchange(const unsigned char* request, unsigned char* reply);
+
+    // SendPacket, zero reply, receive quietly at once; on a miss flag 0,
+    // 1000 ms, receive with the message.
+    bool startExchange(const unsigned char* request, unsigned char* reply);
+
+    // Sends 959 bytes with no wait, zero reply, flag 0, receive quietly at
+    // once; on a miss 500 ms and once more quietly.
+    bool broadcastExchange(const unsigned char* request, unsigned char* reply);
+
+    // SendPacket, zero the receive buffer, receive with the message into it;
+    // no second attempt.
+    bool chunkExchange(const unsigned char* request);
+
+    // The keep-alive probe's exchange: a 959-byte identify request to the
+    // target, 500 ms, then one raw read into the receive buffer. Returns the
+    // length read: 0 when the socket has an error, negative when none came.
+    qint64 keepAliveExchange();
+
+    // The unicast identify probe: a 956-byte identify request to address,
+    // then read, wait 200 ms, and on nothing wait 300 ms and read again.
+    // On an identify reply copies 2048 bytes to out and returns true.
+    bool identifyProbe(quint32 address, unsigned char* out);
+
+    // --- raw socket access, for the broadcast identify collection ---
+
+    // Sends length bytes of data to the target; nothing goes to 0.0.0.0.
+    void sendToTarget(const unsigned char* data, int length);
+    bool waitForData(int msecs);
+    // Reads one datagram of at most maxLength bytes; -1 when none came.
+    qint64 readDatagram(unsigned char* data, int maxLength);
+    // Read; wait firstWait; on nothing (or an empty datagram) wait secondWait
+    // and read again. Returns the length of the last read, -1 for none.
+    qint64 readWaitRead(unsigned char* data, int maxLength, int firstWait, int secondWait);
+
+private:
+    LinkHost* m_host;
+};
+
+// Bytes 0 to 2 of a reply are the class, 0, 2: accepted.
+bool isAccepted(const unsigned char* reply, unsigned char commandClass);
+// Bytes 0 to 3 are the class, 0, the sub-command, 4: wrong password.
+bool isWrongPassword(const unsigned char* reply, unsigned char commandClass, unsigned char subCommand);

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "core/devicelink.h"
+
+#include <QDialog>
+#include <QSet>
+#include <QString>
+
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTimerEvent;
+class QVBoxLayout;
+
+class Config;
+class IPtable;
+class MessageErr;
+class Writing;
+
+// The program's one window: the device table, the address strip and the
+// column of unit commands. Its working state (socket, buffers, current unit,
+// timer ids) lives in the DeviceLink it owns, shared by every command.
+class MainWindow : public QDialog, public LinkHost
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
+                        Qt::WindowFlags fl = {});
+    ~MainWindow() override;
+
+    // --- the form ---
+    QTableWidget* MainTable;
+    QPushButton* pushButtonMW21;
+    QLabel* textLabel1;
+    QLineEdit* lineEditMW1;
+    QLabel* textLabelMNece;
+    QLabel* textLabelOFF;
+    QLabel* pixmapLabel2;
+    QPushButton* pushButtonMW1;
+    QPushButton* pushButtonMW7;
+    QPushButton* pushButtonMW8;
+    QPushButton* pushButtonMW2;
+    QPushButton* pushButtonMW4;
+    QPushButton* pushButtonR0;
+    QPushButton* pushButtonR1;
+    QPushButton* pushButtonIP;
+    QPushButton* pushButtonMW6;
+    QPushButton* pushButtonMW5;
+
+    virtual bool PrepareFirmwareUpload();
+    virtual quint32 BytesToIP(unsigned char* bytes);
+    virtual bool IPTextToBytes(QString text, unsigned char* bytes);
+    virtual bool RequestDeviceInfo();
+    virtual bool SendPacket(unsigned char* data, quint16 port);
+    virtual bool ReceivePacket(unsigned char* out, bool showError);
+    virtual bool CheckDeviceAccess();
+    virtual bool WriteConfiguration(int length);
+    virtual bool ProbeAddress(QString address, unsigned char* out);
+
+    void StopAllTimers();
+    int ApplyNewIP(quint32 newAddress);
+
+    // The protocol state, for the commands' helpers and for tests.
+    DeviceLink& link() { return m_link; }
+    const DeviceLink& link() const { return m_link; }
+    MessageErr* errorBox() const { return m_errorBox; }
+    Config* configEditor() const { return m_config; }
+    IPtable* ipTableEditor() const { return m_ipTableEditor; }
+    Writing* writingWindow() const { return m_writing; }
+    int currentRow() const { return m_currentRow; }
+    const unsigned char* ipTable() const { return m_ipTable; }
+    QString serialText(int row) const;
+    QString firmwareText(int row) const;
+
+public Q_SLOTS:
+    virtual void Scan();
+    virtual void SetIP();
+    virtual void Configure();
+    virtual void KeloAb();
+    virtual void actualize();
+    virtual bool IPchan();
+    virtual void LongToIP(unsigned long ipaddr, unsigned char* ipbytes);
+    void timerEvent(QTimerEvent* idtim) override;
+    virtual void StopL();
+    virtual void TimerUpdate();
+    virtual void TimeOut(int timid);
+    virtual void ShowAIP(unsigned long actadr);
+    virtual int sifrpass(QString passwo, unsigned char* code);
+    virtual bool DafaultSet();
+    virtual bool Firmware();
+    virtual bool ConnectToIP();
+    virtual bool ping();
+    virtual void SetDate();
+    virtual void DoDateTime(unsigned char* cas);
+    virtual bool resetS0();
+    virtual bool resetS1();
+    virtual void showIPtable();
+
+protected Q_SLOTS:
+    virtual void languageChange();
+
+protected:
+    // LinkHost: the window's timers and its shared error box.
+    int startLinkTimer(int msecs) override;
+    void killLinkTimer(int id) override;
+    void killAllLinkTimers() override;
+    void showLinkError(const QString& text, int red, int green, int blue) override;
+
+    QGridLayout* MainWindowLayout;
+    QHBoxLayout* layout12;
+    QVBoxLayout* layout10;
+    QVBoxLayout* layout14;
+    QVBoxLayout* layout51;
+    QHBoxLayout* layout47;
+
+private:
+    void init();
+    void destroy();
+
+    // The password prompt shared by every guarded command: sets the
+    // remembered password (empty after Cancel) and returns whether the
+    // operator accepted.
+    bool promptPassword();
+    // The shared answer to a wrong-password reply.
+    void handleWrongPassword();
+
+    DeviceLink m_link;
+    QSet<int> m_timers;
+
+    // Discovery and selection.
+    int m_currentRow = 0;
+    QString m_serialTexts[20];
+    QString m_firmwareTexts[20];
+    unsigned char m_duplicateKey[DeviceLink::kBufferSize] = {};
+    unsigned char m_ipTable[80] = {};
+    quint8 m_tableSelection = 0;
+
+    Writing* m_writing = nullptr;
+    MessageErr* m_errorBox = nullptr;
+    Config* m_config = nullptr;
+    IPtable* m_ipTableEditor = nullptr;
+};

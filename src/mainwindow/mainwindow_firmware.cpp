@@ -1,0 +1,5 @@
+// Firmware upload.
+#include "mainwindow.h"
+
+bool MainWindow::Firmware() { return true; }
+bool MainWindow::PrepareFirmwareUpload() { return false; }
