@@ -143,4 +143,12 @@ private:
     MessageErr* m_errorBox = nullptr;
     Config* m_config = nullptr;
     IPtable* m_ipTableEditor = nullptr;
+
+    // --- discovery and keep-alive (mainwindow_discovery.cpp) ---
+
+    // --- unit commands (mainwindow_commands.cpp) ---
+
+    // --- configuration and clock (mainwindow_config.cpp) ---
+
+    // --- firmware (mainwindow_firmware.cpp) ---
 };
