@@ -34,6 +34,10 @@ enum class Request {
     Unknown,
 };
 
+// What a mode does to the unit itself: Silent and Garbage leave it untouched
+// (the request is as good as lost); WrongPassword and Refuse change nothing;
+// Normal, Truncate and Oversize act on the request (a write is stored, the
+// address changes) and only the answer is mangled.
 enum class Mode {
     Normal,        // answer as a unit does (password checked)
     Silent,        // no answer
@@ -57,11 +61,6 @@ struct Behaviour {
     // FirmwareStart with firmwareCode set: the unit refuses the image with
     // 6,0,3,code (118 says the image is not for this unit).
 };
-
-// What a mode does to the unit itself: Silent and Garbage leave it untouched
-// (the request is as good as lost); WrongPassword and Refuse change nothing;
-// Normal, Truncate and Oversize act on the request (a write is stored, the
-// address changes) and only the answer is mangled.
 
 struct Received {
     qint64 msecs = 0; // since the simulator started
