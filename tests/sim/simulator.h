@@ -28,7 +28,7 @@ enum class Request {
     Defaults,      // 1,0,8
     Reset0,        // 1,0,10
     Reset1,        // 1,0,11
-    ChangeAddress, // 3,0,1
+    ChangeAddress, // 3,0,1 (broadcast: every unit that hears it takes the address)
     FirmwareStart, // 6,0,1 without the data marker
     FirmwareData,  // 6,0,1,seq,23
     Unknown,
