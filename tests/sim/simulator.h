@@ -64,7 +64,9 @@ struct Behaviour {
 
 struct Received {
     qint64 msecs = 0; // since the simulator started
-    quint32 from = 0; // sender address
+    // Sender address. A unicast from an unbound socket carries the source
+    // address the LAN's routes pick, which need not be the tool's 10.77.0.1.
+    quint32 from = 0;
     quint16 fromPort = 0;
     quint32 to = 0; // destination address (255.255.255.255 for a broadcast)
     QByteArray bytes;
