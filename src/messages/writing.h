@@ -6,7 +6,7 @@
 class Writing : public QDialog
 {
     Q_OBJECT
-  public:
+public:
     explicit Writing(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                      Qt::WindowFlags fl = {});
 };
