@@ -190,6 +190,12 @@ MainWindow::MainWindow(QWidget* parent, const char* name, bool modal, Qt::Window
     setTabOrder(pushButtonMW5, pushButtonMW21);
     setTabOrder(pushButtonMW21, lineEditMW1);
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 3, 0)
+    // Escape rejects the window; before 6.3 a rejected dialog was only
+    // hidden, which would leave the program running without a window.
+    connect(this, &QDialog::rejected, this, [this] { QWidget::close(); });
+#endif
+
     init();
 }
 
