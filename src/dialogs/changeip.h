@@ -16,7 +16,7 @@ class ChangeIP : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit ChangeIP(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                       Qt::WindowFlags fl = {});
 
@@ -33,19 +33,19 @@ public:
     virtual quint32 GetNewIP();
     virtual bool IPTextToBytes(QString text, unsigned char* bytes);
 
-public Q_SLOTS:
+  public Q_SLOTS:
     virtual void L1text(QString text);
 
-protected:
+  protected:
     QVBoxLayout* ChangeIPLayout;
     QVBoxLayout* layout286;
     QHBoxLayout* layout189;
     QHBoxLayout* layout190;
     QHBoxLayout* layout185;
 
-protected Q_SLOTS:
+  protected Q_SLOTS:
     virtual void languageChange();
 
-private:
+  private:
     void init();
 };

@@ -15,7 +15,7 @@ class Password : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit Password(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                       Qt::WindowFlags fl = {});
 
@@ -28,12 +28,12 @@ public:
     // The text as typed: not trimmed, possibly empty.
     virtual QString GetPassword();
 
-protected:
+  protected:
     QVBoxLayout* PasswordLayout;
     QHBoxLayout* layout146;
     QVBoxLayout* layout145;
     QHBoxLayout* layout118;
 
-protected Q_SLOTS:
+  protected Q_SLOTS:
     virtual void languageChange();
 };

@@ -36,7 +36,7 @@ class TestChangeIP : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void form();
     void openedWithFocusInNewAddress();
     void answers_data();

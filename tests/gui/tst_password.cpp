@@ -36,7 +36,7 @@ class TestPassword : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void form();
     void fieldTakesFifteenCharactersAsTyped();
     void answers_data();
