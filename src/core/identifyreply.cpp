@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 constexpr int kAddressOffset = 3;
 constexpr int kSerialOffset = 7;
 constexpr int kNameOffset = 13;

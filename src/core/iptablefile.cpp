@@ -6,11 +6,13 @@
 
 #include <cstring>
 
-namespace IpTableImage {
+namespace IpTableImage
+{
 
 const char* const kSettingsFileName = "kconf.ini";
 
-namespace {
+namespace
+{
 
 bool writeAll(QFileDevice& file, const unsigned char* data, qint64 length)
 {

@@ -9,7 +9,8 @@
 //  - IP table files (.dat): exactly the 80 bytes, nothing else;
 //  - the settings file kconf.ini: the table in bytes 0 to 79; whatever
 //    follows is not ours and is kept as it is.
-namespace IpTableImage {
+namespace IpTableImage
+{
 
 constexpr int kEntries = 20;
 constexpr int kSize = 80;

@@ -11,20 +11,20 @@ class Download : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit Download(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                       Qt::WindowFlags fl = {});
 
     QProgressBar* progressBarSC2;
 
-public Q_SLOTS:
+  public Q_SLOTS:
     virtual void SetProg(int now, int from);
     virtual void SetText(QString labelik);
 
-protected:
+  protected:
     QVBoxLayout* DownloadLayout;
 
-protected Q_SLOTS:
+  protected Q_SLOTS:
     virtual void languageChange();
 };
 

@@ -14,7 +14,7 @@ class Writing : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit Writing(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                      Qt::WindowFlags fl = {});
 
@@ -22,14 +22,14 @@ public:
     QLabel* textLabelWR2;
     QProgressBar* progressBarWF3;
 
-public Q_SLOTS:
+  public Q_SLOTS:
     virtual void SetVersion(QString textik);
     virtual void UpdateBar(unsigned int progress, unsigned int steps);
 
-protected:
+  protected:
     QVBoxLayout* WritingLayout;
     QHBoxLayout* layout82;
 
-protected Q_SLOTS:
+  protected Q_SLOTS:
     virtual void languageChange();
 };
