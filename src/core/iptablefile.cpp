@@ -24,7 +24,10 @@ bool writeAll(QFileDevice& file, const unsigned char* data, qint64 length)
 FileError loadSettings(const QString& path, unsigned char* table)
 {
     const QFileInfo info(path);
-    if (info.exists() && info.isFile() && info.size() >= kSize) {
+    // Something that is not a regular file is neither read nor replaced.
+    if (info.exists() && !info.isFile())
+        return FileError::Open;
+    if (info.exists() && info.size() >= kSize) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return FileError::Open;
@@ -36,9 +39,6 @@ FileError loadSettings(const QString& path, unsigned char* table)
     }
 
     std::memset(table, 0, kSize);
-    // Something that is not a regular file is never replaced.
-    if (info.exists() && !info.isFile())
-        return FileError::Open;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return FileError::Open;

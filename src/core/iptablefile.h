@@ -23,11 +23,12 @@ extern const char* const kSettingsFileName;
 // Why a file operation failed, for the operator's message.
 enum class FileError { None, Open, Read, Write, Size };
 
-// Loads the table for the editor from the settings file: a regular file of
-// at least 80 bytes gives its first 80; otherwise the table becomes zeros
-// and the file is rewritten with those 80 zero bytes. When the file cannot
-// be read the table keeps its contents; when it cannot be written the table
-// is zeros anyway. Returns what went wrong, if anything.
+// Loads the table for the editor from the settings file: a file of at
+// least 80 bytes gives its first 80; a missing or shorter file is rewritten
+// with 80 zero bytes and the table becomes zeros. When the file cannot be
+// read (or is no regular file) the table keeps its contents; when it cannot
+// be created the table is zeros anyway. Returns what went wrong, if
+// anything.
 FileError loadSettings(const QString& path, unsigned char* table);
 
 // Stores the table into the settings file without ever making it shorter:
