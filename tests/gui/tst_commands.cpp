@@ -2,6 +2,7 @@
 // main window's buttons against simulated units on the test LAN.
 #include "core/ipv4.h"
 #include "dialogs/changeip.h"
+#include "gui/modal.h"
 #include "mainwindow/mainwindow.h"
 #include "messages/infomes2.h"
 #include "messages/messageerr.h"
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 
 namespace
 {
@@ -22,12 +22,6 @@ namespace
 const QString kUnit = QStringLiteral("10.77.0.10");
 const QString kOtherUnit = QStringLiteral("10.77.0.20");
 const QString kIncorrect = QStringLiteral("You entered incorrect password.\nAccess denied.");
-
-void closeActiveModal()
-{
-    if (QWidget* w = QApplication::activeModalWidget())
-        w->close();
-}
 
 // Types text key by key; a character outside ASCII comes as a key event
 // that carries only its text, as a keyboard layout gives it.
@@ -44,10 +38,7 @@ void typeText(QLineEdit* field, const QString& text)
 // Answers the password prompt that the next command opens.
 void answerPassword(const QString& typed, bool accept)
 {
-    QTimer::singleShot(0, [typed, accept] {
-        auto closer = qScopeGuard(closeActiveModal);
-        auto* prompt = qobject_cast<Password*>(QApplication::activeModalWidget());
-        QVERIFY(prompt);
+    answerModal<Password>([typed, accept](Password* prompt) {
         QCOMPARE(prompt->objectName(), QStringLiteral("pas"));
         typeText(prompt->lineEditPasw, typed);
         QCOMPARE(prompt->GetPassword(), typed);
@@ -59,10 +50,7 @@ void answerPassword(const QString& typed, bool accept)
 // typed is null.
 void answerChangeIP(const QString& typed, QString* oldShown = nullptr)
 {
-    QTimer::singleShot(0, [typed, oldShown] {
-        auto closer = qScopeGuard(closeActiveModal);
-        auto* prompt = qobject_cast<ChangeIP*>(QApplication::activeModalWidget());
-        QVERIFY(prompt);
+    answerModal<ChangeIP>([typed, oldShown](ChangeIP* prompt) {
         if (oldShown)
             *oldShown = prompt->lineEditOldIP->text();
         if (typed.isNull()) {
