@@ -146,9 +146,32 @@ private:
 
     // --- discovery and keep-alive (mainwindow_discovery.cpp) ---
 
+    // Empties all four columns of all rows; the table keeps its items and
+    // its current cell.
+    void blankTable();
+    // Puts a found unit into a row: its address text, name, events and
+    // firmware, and the row's serial and firmware texts.
+    void fillRow(int row, const unsigned char* reply, const QString& addressText);
+    void setUnitButtonsEnabled(bool enabled);
+    // One keep-alive probe of the target.
+    void keepAliveTick();
+    void setOnlineStatus(const char* text);
+
     // --- unit commands (mainwindow_commands.cpp) ---
+
+    // The three password-guarded requests to the current unit that carry no
+    // record: restore defaults, reset relay switch 0, reset relay switch 1.
+    enum class UnitRequest { Defaults, ResetSwitch0, ResetSwitch1 };
+    // Prompts, sends the member's request with the quiet exchange and reports
+    // the outcome; true only when the unit accepted.
+    bool guardedUnitRequest(UnitRequest member);
+    // An information box of its own, shown without blocking, freed when closed.
+    void showInformation(const QString& richText);
 
     // --- configuration and clock (mainwindow_config.cpp) ---
 
     // --- firmware (mainwindow_firmware.cpp) ---
+
+    // One tick of the firmware packet pump (operation timer 5).
+    void firmwareTick();
 };
