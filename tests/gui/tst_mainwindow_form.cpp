@@ -238,6 +238,13 @@ void TestMainWindowForm::acceleratorsOfDisabledButtonsDoNothing()
 
 void TestMainWindowForm::acceleratorsOfEnabledButtonsWorkAtOnce()
 {
+    // The IP table button reads and creates kconf.ini in the working directory.
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -250,6 +257,7 @@ void TestMainWindowForm::acceleratorsOfEnabledButtonsWorkAtOnce()
             w->close();
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
 
+    window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_A, Qt::AltModifier);
     QTRY_COMPARE(window.findChildren<KeloAbout*>().size(), 1);
