@@ -9,14 +9,58 @@
 #include "sim/simulator.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace scan
 {
+
+// A window and a simulator in a working directory of their own (kconf.ini
+// lives there). setUp from a test's init(), tearDown from its cleanup().
+struct Bench {
+    std::unique_ptr<QTemporaryDir> dir;
+    QString oldCurrent;
+    std::unique_ptr<sim::Simulator> sim;
+    std::unique_ptr<MainWindow> window;
+
+    void setUp()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        oldCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir->path()));
+        sim = std::make_unique<sim::Simulator>();
+        window = std::make_unique<MainWindow>();
+        window->show();
+    }
+    void tearDown()
+    {
+        window.reset();
+        sim.reset();
+        if (!oldCurrent.isEmpty())
+            QDir::setCurrent(oldCurrent);
+        dir.reset();
+    }
+};
+
+// Replaces the text of the window's address field the way the operator does.
+inline void typeAddress(MainWindow& w, const QString& text)
+{
+    QLineEdit* e = w.lineEditMW1;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    e->home(false);
+    QTest::keyClicks(e, text);
+}
 
 // Unit i lives at 10.77.0.(10 + i) with its own name, serial and MAC.
 inline sim::UnitSettings unit(int i)

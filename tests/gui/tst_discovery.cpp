@@ -26,35 +26,23 @@ class TestDiscovery : public QObject
     void twentyUnitsAndTheProbe();
 
   private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldCurrent;
-    std::unique_ptr<sim::Simulator> m_sim;
-    std::unique_ptr<MainWindow> m_window;
+    Bench m_bench;
 };
 
 void TestDiscovery::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_oldCurrent = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    m_sim = std::make_unique<sim::Simulator>();
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
+    m_bench.setUp();
 }
 
 void TestDiscovery::cleanup()
 {
-    m_window.reset();
-    m_sim.reset();
-    QDir::setCurrent(m_oldCurrent);
-    m_dir.reset();
+    m_bench.tearDown();
 }
 
 void TestDiscovery::arrivalOrderProbesAndRescan()
 {
-    sim::Simulator& s = *m_sim;
-    MainWindow& w = *m_window;
+    sim::Simulator& s = *m_bench.sim;
+    MainWindow& w = *m_bench.window;
     // Three units whose answers arrive in the order 1, 2, 0.
     const int delays[3] = {120, 0, 60};
     for (int i = 0; i < 3; ++i) {
@@ -124,8 +112,8 @@ void TestDiscovery::arrivalOrderProbesAndRescan()
 
 void TestDiscovery::repeatsAndOddReplies()
 {
-    sim::Simulator& s = *m_sim;
-    MainWindow& w = *m_window;
+    sim::Simulator& s = *m_bench.sim;
+    MainWindow& w = *m_bench.window;
     // Arrival order: A twice, B, a unit with A's MAC, a 15-byte name, a
     // reply cut to 30 bytes.
     sim::UnitSettings a = unit(0);
@@ -167,8 +155,8 @@ void TestDiscovery::repeatsAndOddReplies()
 
 void TestDiscovery::twentyUnitsAndTheProbe()
 {
-    sim::Simulator& s = *m_sim;
-    MainWindow& w = *m_window;
+    sim::Simulator& s = *m_bench.sim;
+    MainWindow& w = *m_bench.window;
     // 21 units answer; 20 attempts read 20 of them, and the answer of the
     // 21st is still queued when the IP table phase probes unit 5.
     for (int i = 0; i < 21; ++i)

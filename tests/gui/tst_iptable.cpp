@@ -2,9 +2,10 @@
 // as the operator meets them through the IP table button, Accept, Export and
 // Import.
 #include "dialogs/iptable.h"
-#include "mainwindow/mainwindow.h"
 #include "messages/infomessage.h"
 #include "messages/messageerr.h"
+#include "scanhelpers.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,21 +21,15 @@
 #include <functional>
 #include <memory>
 
+using testfiles::contents;
+using testfiles::pattern;
+using testfiles::put;
+using testfiles::Start;
+
 namespace
 {
 
 const QString kSettings = QStringLiteral("kconf.ini");
-
-// What stands at a file's place.
-enum class Start { Missing, Directory, Bytes };
-
-QByteArray pattern(int length, char first = 1)
-{
-    QByteArray b(length, '\0');
-    for (int i = 0; i < length; ++i)
-        b[i] = char(first + i);
-    return b;
-}
 
 // An IP table whose entry n (1 to 20) is 10.77.0.n.
 QByteArray table()
@@ -43,28 +38,6 @@ QByteArray table()
     for (int n = 1; n <= 20; ++n)
         t.append(QByteArray("\x0a\x4d\x00", 3)).append(char(n));
     return t;
-}
-
-void put(const QString& path, Start start, const QByteArray& bytes = QByteArray())
-{
-    QDir(path).removeRecursively();
-    QFile::remove(path);
-    if (start == Start::Directory)
-        QVERIFY(QDir().mkpath(path));
-    if (start == Start::Bytes) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(bytes), qint64(bytes.size()));
-    }
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray all = f.readAll();
-    return all.isNull() ? QByteArray("") : all;
 }
 
 // Replaces a field's text the way the operator does.
@@ -112,8 +85,6 @@ QString answerQuestion(QPushButton* button, bool yes)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Start)
-
 class TestIPtable : public QObject
 {
     Q_OBJECT
@@ -138,32 +109,23 @@ class TestIPtable : public QObject
     // Opens the editor through the main window's IP table button.
     IPtable* open();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldCurrent;
-    std::unique_ptr<MainWindow> m_window;
+    scan::Bench m_bench;
 };
 
 void TestIPtable::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_oldCurrent = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
+    m_bench.setUp();
 }
 
 void TestIPtable::cleanup()
 {
-    m_window.reset();
-    QDir::setCurrent(m_oldCurrent);
-    m_dir.reset();
+    m_bench.tearDown();
 }
 
 IPtable* TestIPtable::open()
 {
-    QTest::mouseClick(m_window->pushButtonIP, Qt::LeftButton);
-    IPtable* editor = m_window->ipTableEditor();
+    QTest::mouseClick(m_bench.window->pushButtonIP, Qt::LeftButton);
+    IPtable* editor = m_bench.window->ipTableEditor();
     return editor && editor->isVisible() ? editor : nullptr;
 }
 
@@ -173,7 +135,7 @@ void TestIPtable::form()
     QCOMPARE(unnamed.objectName(), QStringLiteral("IPtable"));
     QVERIFY(!unnamed.isModal());
 
-    IPtable* editor = m_window->ipTableEditor();
+    IPtable* editor = m_bench.window->ipTableEditor();
     QCOMPARE(editor->objectName(), QStringLiteral("iptable"));
     QVERIFY(editor->isModal());
     QVERIFY(editor->isHidden());
@@ -281,7 +243,7 @@ void TestIPtable::openAndAccept()
     IPtable* editor = open();
     QVERIFY(editor);
     QCOMPARE(contents(kSettings), opened);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(m_window->ipTable()), 80), shown);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(m_bench.window->ipTable()), 80), shown);
     for (int n = 1; n <= 20; ++n) {
         const auto* e = reinterpret_cast<const unsigned char*>(shown.constData()) + 4 * (n - 1);
         QCOMPARE(editor->field(n)->text(),
@@ -513,9 +475,9 @@ void TestIPtable::memoryTableFollowsOpenings()
     QVERIFY(editor->isHidden());
     QCOMPARE(contents(kSettings).at(3), char(77));
     // The scan's copy is the one read at the last opening.
-    QCOMPARE(m_window->ipTable()[3], 1);
+    QCOMPARE(m_bench.window->ipTable()[3], 1);
     QVERIFY(open());
-    QCOMPARE(m_window->ipTable()[3], 77);
+    QCOMPARE(m_bench.window->ipTable()[3], 77);
     editor->close();
 }
 

@@ -19,16 +19,6 @@ const QString kOffLine = QStringLiteral("<font color=\"#dc0000\"><b>OFF Line</b>
 const QString kChecking = QStringLiteral("<font color=\"#009deb\"><b>Checking...</b></font>");
 const QString kOnLine = QStringLiteral("<font color=\"#00aa00\"><b>ON Line</b></font>");
 
-void typeAddress(MainWindow& w, const QString& text)
-{
-    QLineEdit* e = w.lineEditMW1;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    e->home(false);
-    QTest::keyClicks(e, text);
-}
-
 } // namespace
 
 class TestKeepAlive : public QObject
@@ -47,37 +37,25 @@ class TestKeepAlive : public QObject
     void stoppedIdsAreNotReused();
 
   private:
-    QString status() const { return m_window->textLabelOFF->text(); }
+    QString status() const { return m_bench.window->textLabelOFF->text(); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldCurrent;
-    std::unique_ptr<sim::Simulator> m_sim;
-    std::unique_ptr<MainWindow> m_window;
+    Bench m_bench;
 };
 
 void TestKeepAlive::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_oldCurrent = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    m_sim = std::make_unique<sim::Simulator>();
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
+    m_bench.setUp();
 }
 
 void TestKeepAlive::cleanup()
 {
-    m_window.reset();
-    m_sim.reset();
-    QDir::setCurrent(m_oldCurrent);
-    m_dir.reset();
+    m_bench.tearDown();
 }
 
 void TestKeepAlive::onLineThenOffLine()
 {
-    sim::Simulator& s = *m_sim;
-    MainWindow& w = *m_window;
+    sim::Simulator& s = *m_bench.sim;
+    MainWindow& w = *m_bench.window;
     s.addUnit(unit(0));
     QVERIFY(s.start());
     const quint32 address = sim::addressValue(unit(0).address);
@@ -118,8 +96,8 @@ void TestKeepAlive::onLineThenOffLine()
 
 void TestKeepAlive::incompleteAddressSendsNothing()
 {
-    sim::Simulator& s = *m_sim;
-    MainWindow& w = *m_window;
+    sim::Simulator& s = *m_bench.sim;
+    MainWindow& w = *m_bench.window;
     s.addUnit(unit(0));
     QVERIFY(s.start());
     const quint32 before = w.link().target;
@@ -133,8 +111,8 @@ void TestKeepAlive::incompleteAddressSendsNothing()
 
 void TestKeepAlive::foreignReplyIsNoAnswer()
 {
-    sim::Simulator& s = *m_sim;
-    MainWindow& w = *m_window;
+    sim::Simulator& s = *m_bench.sim;
+    MainWindow& w = *m_bench.window;
     s.addUnit(unit(1));
     sim::Behaviour stranger;
     stranger.fromAddress = QStringLiteral("10.77.0.250");
@@ -149,8 +127,8 @@ void TestKeepAlive::foreignReplyIsNoAnswer()
 
 void TestKeepAlive::scanStopsTheProbe()
 {
-    sim::Simulator& s = *m_sim;
-    MainWindow& w = *m_window;
+    sim::Simulator& s = *m_bench.sim;
+    MainWindow& w = *m_bench.window;
     // Twenty units answer at once, so the scan ends quickly.
     for (int i = 0; i < 20; ++i)
         s.addUnit(unit(i));
@@ -181,8 +159,8 @@ void TestKeepAlive::rescanTimers()
 {
     QFETCH(int, timer);
     QFETCH(int, scans);
-    sim::Simulator& s = *m_sim;
-    MainWindow& w = *m_window;
+    sim::Simulator& s = *m_bench.sim;
+    MainWindow& w = *m_bench.window;
     for (int i = 0; i < 20; ++i)
         s.addUnit(unit(i));
     QVERIFY(s.start());
@@ -205,8 +183,8 @@ void TestKeepAlive::rescanTimers()
 
 void TestKeepAlive::stoppedIdsAreNotReused()
 {
-    sim::Simulator& s = *m_sim;
-    MainWindow& w = *m_window;
+    sim::Simulator& s = *m_bench.sim;
+    MainWindow& w = *m_bench.window;
     s.addUnit(unit(0));
     QVERIFY(s.start());
     typeAddress(w, unit(0).address);

@@ -23,29 +23,17 @@ class TestScanEmpty : public QObject
     void noUnit();
 
   private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldCurrent;
-    std::unique_ptr<sim::Simulator> m_sim;
-    std::unique_ptr<MainWindow> m_window;
+    Bench m_bench;
 };
 
 void TestScanEmpty::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_oldCurrent = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    m_sim = std::make_unique<sim::Simulator>();
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
+    m_bench.setUp();
 }
 
 void TestScanEmpty::cleanup()
 {
-    m_window.reset();
-    m_sim.reset();
-    QDir::setCurrent(m_oldCurrent);
-    m_dir.reset();
+    m_bench.tearDown();
 }
 
 void TestScanEmpty::noUnit_data()
@@ -64,8 +52,8 @@ void TestScanEmpty::noUnit()
     QFETCH(QStringList, entries);
     QFETCH(QString, message);
 
-    sim::Simulator& s = *m_sim;
-    MainWindow& w = *m_window;
+    sim::Simulator& s = *m_bench.sim;
+    MainWindow& w = *m_bench.window;
     QVERIFY(s.start());
     QList<QPair<int, QString>> table;
     for (int i = 0; i < entries.size(); ++i)

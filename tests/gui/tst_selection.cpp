@@ -1,6 +1,6 @@
 // Choosing the unit the commands act on: a table row (actualize) or a typed
 // address (ConnectToIP).
-#include "mainwindow/mainwindow.h"
+#include "scanhelpers.h"
 
 #include "core/ipv4.h"
 
@@ -39,17 +39,9 @@ void clickCell(MainWindow& w, int row, int column)
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
 }
 
-void typeAddress(MainWindow& w, const QString& text)
-{
-    QLineEdit* e = w.lineEditMW1;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    e->home(false);
-    QTest::keyClicks(e, text);
-}
-
 } // namespace
+
+using scan::typeAddress;
 
 class TestSelection : public QObject
 {
