@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -52,45 +53,33 @@ QByteArray header(quint8 cls, quint8 sub)
     return out;
 }
 
+// Bytes 0 and 2 of each request a unit knows.
+struct RequestKind {
+    quint8 cls;
+    quint8 sub;
+    Request request;
+};
+const RequestKind kRequestKinds[] = {
+    {73, 0, Request::Identify},     {1, 1, Request::ReadConfig}, {1, 9, Request::WriteConfig},
+    {1, 6, Request::ReadClock},     {1, 7, Request::WriteClock}, {1, 8, Request::Defaults},
+    {1, 10, Request::Reset0},       {1, 11, Request::Reset1},    {3, 1, Request::ChangeAddress},
+    {6, 1, Request::FirmwareStart},
+};
+
 Request classify(const QByteArray& bytes)
 {
     if (bytes.size() < 3 || bytes.at(1) != 0)
         return Request::Unknown;
-    const quint8 cls = quint8(bytes.at(0));
-    const quint8 sub = quint8(bytes.at(2));
-    switch (cls) {
-    case 73:
-        return sub == 0 ? Request::Identify : Request::Unknown;
-    case 1:
-        switch (sub) {
-        case 1:
-            return Request::ReadConfig;
-        case 6:
-            return Request::ReadClock;
-        case 7:
-            return Request::WriteClock;
-        case 8:
-            return Request::Defaults;
-        case 9:
-            return Request::WriteConfig;
-        case 10:
-            return Request::Reset0;
-        case 11:
-            return Request::Reset1;
-        default:
-            return Request::Unknown;
-        }
-    case 3:
-        return sub == 1 ? Request::ChangeAddress : Request::Unknown;
-    case 6:
-        if (sub != 1)
-            return Request::Unknown;
-        if (bytes.size() == kDataRequestLength && bytes.at(4) == kDataMarker)
+    for (const RequestKind& kind : kRequestKinds) {
+        if (quint8(bytes.at(0)) != kind.cls || quint8(bytes.at(2)) != kind.sub)
+            continue;
+        // A data request is 6,0,1 too; its length and marker tell it apart.
+        if (kind.request == Request::FirmwareStart && bytes.size() == kDataRequestLength &&
+            bytes.at(4) == kDataMarker)
             return Request::FirmwareData;
-        return Request::FirmwareStart;
-    default:
-        return Request::Unknown;
+        return kind.request;
     }
+    return Request::Unknown;
 }
 
 sockaddr_in socketAddress(quint32 address, quint16 port)
@@ -289,7 +278,9 @@ void Simulator::Impl::run()
         for (size_t i = 1; i < fds.size(); ++i) {
             // A socket may have been closed or replaced since the poll began;
             // only read what is still ours.
-            if ((fds[i].revents & POLLIN) && ownsSocket(fds[i].fd))
+            // (A read also clears a pending socket error, which would
+            // otherwise wake every poll.)
+            if ((fds[i].revents & (POLLIN | POLLERR)) && ownsSocket(fds[i].fd))
                 readAll(fds[i].fd);
         }
         sendDue();

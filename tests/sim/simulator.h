@@ -28,12 +28,16 @@ enum class Request {
     Defaults,      // 1,0,8
     Reset0,        // 1,0,10
     Reset1,        // 1,0,11
-    ChangeAddress, // 3,0,1
+    ChangeAddress, // 3,0,1 (broadcast: every unit that hears it takes the address)
     FirmwareStart, // 6,0,1 without the data marker
     FirmwareData,  // 6,0,1,seq,23
     Unknown,
 };
 
+// What a mode does to the unit itself: Silent and Garbage leave it untouched
+// (the request is as good as lost); WrongPassword and Refuse change nothing;
+// Normal, Truncate and Oversize act on the request (a write is stored, the
+// address changes) and only the answer is mangled.
 enum class Mode {
     Normal,        // answer as a unit does (password checked)
     Silent,        // no answer
@@ -58,14 +62,11 @@ struct Behaviour {
     // 6,0,3,code (118 says the image is not for this unit).
 };
 
-// What a mode does to the unit itself: Silent and Garbage leave it untouched
-// (the request is as good as lost); WrongPassword and Refuse change nothing;
-// Normal, Truncate and Oversize act on the request (a write is stored, the
-// address changes) and only the answer is mangled.
-
 struct Received {
     qint64 msecs = 0; // since the simulator started
-    quint32 from = 0; // sender address
+    // Sender address. A unicast from an unbound socket carries the source
+    // address the LAN's routes pick, which need not be the tool's 10.77.0.1.
+    quint32 from = 0;
     quint16 fromPort = 0;
     quint32 to = 0; // destination address (255.255.255.255 for a broadcast)
     QByteArray bytes;

@@ -1,0 +1,458 @@
+// The device protocol core against simulated units on the private test LAN:
+// the receive routine's failure rule, each exchange pattern's waits and
+// retries, the sender check, the sticky socket error and the request bytes.
+#include "core/devicelink.h"
+#include "core/ipv4.h"
+#include "simulator.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kUnitAddress = QStringLiteral("10.77.0.10");
+const QString kStranger = QStringLiteral("10.77.0.250");
+
+// Stands in for the main window: its timers are real timers of a QObject,
+// and its error box is a list of the messages shown.
+class Host : public QObject, public LinkHost
+{
+public:
+    int startLinkTimer(int msecs) override
+    {
+        const int id = startTimer(msecs);
+        running.insert(id);
+        return id;
+    }
+    void killLinkTimer(int id) override
+    {
+        if (running.remove(id))
+            killTimer(id);
+    }
+    void killAllLinkTimers() override
+    {
+        for (int id : std::as_const(running))
+            killTimer(id);
+        running.clear();
+    }
+    void showLinkError(const QString& text, int r, int g, int b) override
+    {
+        messages.append(text);
+        colours.append({r, g, b});
+    }
+    QSet<int> running;
+    QStringList messages;
+    QList<QList<int>> colours;
+};
+
+QByteArray bytesOf(const unsigned char* data, int n)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), n);
+}
+
+} // namespace
+
+class TestDeviceLink : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void receiveCopiesAllButLastThreeBytes_data();
+    void receiveCopiesAllButLastThreeBytes();
+    void missWithFlagOneAndLowCounterPassesQuietly();
+    void missWithFlagZeroStopsEverything();
+    void stopAllTimersSparesKeepAlive();
+    void standardExchange_data();
+    void standardExchange();
+    void quietExchangeNeverShowsTheMessage();
+    void quietExchangeTakesALateReply();
+    void startExchangeShowsTheMessageAfterItsSecondMiss();
+    void broadcastExchangeTakesAnySender();
+    void chunkExchangeHasNoSecondAttempt();
+    void keepAliveExchange();
+    void senderCheckDropsStrangers_data();
+    void senderCheckDropsStrangers();
+    void nothingIsSentToZeroAddress();
+    void socketErrorSticksUntilReplaced();
+    void identifyProbeLengthAndSender();
+
+private:
+    void useUnit();
+    void giveSocketItsPort();
+
+    std::unique_ptr<sim::Simulator> m_sim;
+    std::unique_ptr<Host> m_host;
+    std::unique_ptr<DeviceLink> m_link;
+    int m_unit = -1;
+};
+
+void TestDeviceLink::init()
+{
+    m_sim = std::make_unique<sim::Simulator>();
+    sim::UnitSettings unit;
+    unit.address = kUnitAddress;
+    unit.name = "Alpha";
+    m_unit = m_sim->addUnit(unit);
+    QVERIFY(m_sim->start());
+    m_host = std::make_unique<Host>();
+    m_link = std::make_unique<DeviceLink>(m_host.get());
+    m_link->init();
+}
+
+void TestDeviceLink::cleanup()
+{
+    m_link.reset();
+    m_host.reset();
+    m_sim.reset();
+}
+
+void TestDeviceLink::useUnit()
+{
+    m_link->unitAddress = sim::addressValue(kUnitAddress);
+    LongToIP(m_link->unitAddress, m_link->unitBytes);
+    m_link->target = m_link->unitAddress;
+}
+
+// A datagram no unit answers: the system gives the unbound socket its port.
+void TestDeviceLink::giveSocketItsPort()
+{
+    const unsigned char nonsense[4] = {0x55, 0, 0, 0};
+    m_link->sendToTarget(nonsense, 4);
+    QVERIFY(m_sim->waitForReceived(1, 5000));
+    m_sim->clearReceived();
+}
+
+// A request of the reset kind with the unit's password, as the commands build it.
+static void resetRequest(unsigned char* request, const QString& password)
+{
+    std::memset(request, 0, DeviceLink::kBufferSize);
+    request[0] = 1;
+    request[2] = 10;
+    const QByteArray text = sim::passwordField(password);
+    std::memcpy(request + 3, text.constData(), text.size());
+}
+
+void TestDeviceLink::receiveCopiesAllButLastThreeBytes_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("copied");
+    QTest::newRow("empty datagram counts as read") << 0 << 0;
+    QTest::newRow("three bytes copy nothing") << 3 << 0;
+    QTest::newRow("ten bytes copy seven") << 10 << 7;
+    QTest::newRow("oversized is cut to the buffer") << 65507 << 2045;
+}
+
+void TestDeviceLink::receiveCopiesAllButLastThreeBytes()
+{
+    QFETCH(int, length);
+    QFETCH(int, copied);
+    useUnit();
+    m_link->receiveMode = 1;
+    QByteArray raw(length, '\0');
+    for (int i = 0; i < length; ++i)
+        raw[i] = char(0x30 + i % 64);
+    giveSocketItsPort();
+    QVERIFY(m_sim->sendRaw(kUnitAddress, sim::addressValue("10.77.0.1"), m_link->socket->localPort(), raw));
+    QVERIFY(m_link->waitForData(5000));
+
+    unsigned char out[DeviceLink::kBufferSize + 8];
+    std::memset(out, 0xCC, sizeof out);
+    QVERIFY(m_link->ReceivePacket(out, true));
+    QCOMPARE(bytesOf(out, copied), raw.left(copied));
+    QCOMPARE(int(out[copied]), 0xCC);
+    QCOMPARE(int(out[DeviceLink::kBufferSize + 7]), 0xCC);
+    QVERIFY(m_host->messages.isEmpty());
+}
+
+void TestDeviceLink::missWithFlagOneAndLowCounterPassesQuietly()
+{
+    useUnit();
+    const int op = m_link->startOperationTimer(4, 60000);
+    m_link->restartKeepAlive(60000);
+    m_link->receiveMode = 1;
+    m_link->failureCounter = 0;
+    unsigned char out[DeviceLink::kBufferSize] = {};
+    QVERIFY(!m_link->ReceivePacket(out, true));
+    QVERIFY(m_host->messages.isEmpty());
+    QCOMPARE(m_link->operationTimer[4], op);
+    QVERIFY(m_host->running.contains(op));
+    QCOMPARE(m_link->receiveMode, quint8(1));
+    QCOMPARE(m_link->failureCounter, qint16(0));
+}
+
+void TestDeviceLink::missWithFlagZeroStopsEverything()
+{
+    useUnit();
+    m_link->startOperationTimer(6, 60000);
+    m_link->restartKeepAlive(60000);
+    m_link->receiveMode = 0;
+    unsigned char out[DeviceLink::kBufferSize] = {};
+    QVERIFY(!m_link->ReceivePacket(out, false));
+    QVERIFY(m_host->messages.isEmpty());
+    QVERIFY(m_host->running.isEmpty());
+    QCOMPARE(m_link->keepAliveTimer, DeviceLink::kStoppedTimer);
+    for (int id : m_link->operationTimer)
+        QCOMPARE(id, DeviceLink::kStoppedTimer);
+    QCOMPARE(m_link->spareTimer[0], DeviceLink::kStoppedTimer);
+    QCOMPARE(m_link->receiveMode, quint8(1));
+    QCOMPARE(m_link->failureCounter, qint16(51));
+
+    // The counter outlives the flag: the next miss with the message shows it.
+    QVERIFY(!m_link->ReceivePacket(out, true));
+    QCOMPARE(m_host->messages, QStringList{QString::fromLatin1(DeviceLink::kNoReplyText)});
+    QCOMPARE(m_host->colours.first(), (QList<int>{100, 10, 10}));
+}
+
+void TestDeviceLink::stopAllTimersSparesKeepAlive()
+{
+    const int op = m_link->startOperationTimer(5, 60000);
+    m_link->restartKeepAlive(60000);
+    const int keepAlive = m_link->keepAliveTimer;
+    m_link->StopAllTimers();
+    QVERIFY(!m_host->running.contains(op));
+    QVERIFY(m_host->running.contains(keepAlive));
+    QCOMPARE(m_link->keepAliveTimer, keepAlive);
+    for (int id : m_link->operationTimer)
+        QCOMPARE(id, DeviceLink::kStoppedTimer);
+}
+
+void TestDeviceLink::standardExchange_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("received");
+    QTest::addColumn<bool>("message");
+    QTest::newRow("prompt reply") << 0 << int(sim::Mode::Normal) << true << false;
+    QTest::newRow("late reply taken by the second attempt") << 450 << int(sim::Mode::Normal) << true << false;
+    QTest::newRow("silent unit") << 0 << int(sim::Mode::Silent) << false << true;
+    QTest::newRow("too late for both attempts") << 2500 << int(sim::Mode::Normal) << false << true;
+}
+
+void TestDeviceLink::standardExchange()
+{
+    QFETCH(int, delayMs);
+    QFETCH(int, mode);
+    QFETCH(bool, received);
+    QFETCH(bool, message);
+    useUnit();
+    sim::Behaviour b;
+    b.mode = sim::Mode(mode);
+    b.delayMs = delayMs;
+    m_sim->setBehaviour(m_unit, sim::Request::ReadConfig, b);
+    m_link->receiveMode = 1;
+    m_link->restartKeepAlive(60000);
+
+    unsigned char buffer[DeviceLink::kBufferSize] = {};
+    buffer[0] = 1;
+    buffer[2] = 1;
+    const QByteArray pw = sim::passwordField("abcd");
+    std::memcpy(buffer + 3, pw.constData(), pw.size());
+    QCOMPARE(m_link->standardExchange(buffer, 962, buffer), received);
+    if (received) {
+        QVERIFY(isAccepted(buffer, 1));
+    }
+    QCOMPARE(!m_host->messages.isEmpty(), message);
+    // A missed first attempt runs the failure rule at once: the flag was 0.
+    QCOMPARE(m_link->keepAliveTimer > 0, delayMs == 0 && received);
+
+    const auto requests = m_sim->received(1, 0, 1);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().bytes.size(), 962);
+    QCOMPARE(requests.first().to, sim::addressValue(kUnitAddress));
+}
+
+void TestDeviceLink::quietExchangeNeverShowsTheMessage()
+{
+    useUnit();
+    sim::Behaviour silent;
+    silent.mode = sim::Mode::Silent;
+    m_sim->setBehaviour(m_unit, sim::Request::Reset0, silent);
+    m_link->receiveMode = 1;
+    m_link->failureCounter = 60;
+    unsigned char request[DeviceLink::kBufferSize];
+    unsigned char reply[DeviceLink::kBufferSize];
+    resetRequest(request, "abcd");
+    QVERIFY(!m_link->quietExchange(request, reply));
+    QVERIFY(m_host->messages.isEmpty());
+    QCOMPARE(m_link->failureCounter, qint16(51));
+    // The request goes with the current datagram length.
+    const auto requests = m_sim->received(1, 0, 10);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().bytes.size(), 959);
+}
+
+void TestDeviceLink::quietExchangeTakesALateReply()
+{
+    useUnit();
+    sim::Behaviour late;
+    late.delayMs = 800;
+    m_sim->setBehaviour(m_unit, sim::Request::Reset0, late);
+    m_link->datagramLength = 1029;
+    unsigned char request[DeviceLink::kBufferSize];
+    unsigned char reply[DeviceLink::kBufferSize];
+    resetRequest(request, "abcd");
+    QVERIFY(m_link->quietExchange(request, reply));
+    QVERIFY(isAccepted(reply, 1));
+    QCOMPARE(m_sim->received(1, 0, 10).first().bytes.size(), 1029);
+}
+
+void TestDeviceLink::startExchangeShowsTheMessageAfterItsSecondMiss()
+{
+    useUnit();
+    sim::Behaviour silent;
+    silent.mode = sim::Mode::Silent;
+    m_sim->setBehaviour(m_unit, sim::Request::Any, silent);
+    m_link->receiveMode = 1;
+    unsigned char request[DeviceLink::kBufferSize] = {};
+    unsigned char reply[DeviceLink::kBufferSize];
+    request[0] = 6;
+    request[2] = 1;
+    QVERIFY(!m_link->startExchange(request, reply));
+    QCOMPARE(m_host->messages.size(), 1);
+}
+
+void TestDeviceLink::broadcastExchangeTakesAnySender()
+{
+    sim::Behaviour elsewhere;
+    elsewhere.fromAddress = kStranger;
+    m_sim->setBehaviour(m_unit, sim::Request::ChangeAddress, elsewhere);
+    m_link->target = DeviceLink::kBroadcast;
+    unsigned char request[DeviceLink::kBufferSize] = {};
+    unsigned char reply[DeviceLink::kBufferSize];
+    request[0] = 3;
+    request[2] = 1;
+    request[3] = 10;
+    request[4] = 77;
+    request[6] = 11;
+    QVERIFY(m_link->broadcastExchange(request, reply));
+    QVERIFY(isAccepted(reply, 3));
+    const auto requests = m_sim->received(3, 0, 1);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().to, DeviceLink::kBroadcast);
+    QCOMPARE(requests.first().bytes.size(), 959);
+}
+
+void TestDeviceLink::chunkExchangeHasNoSecondAttempt()
+{
+    useUnit();
+    sim::Behaviour late;
+    late.delayMs = 600;
+    m_sim->setBehaviour(m_unit, sim::Request::ReadConfig, late);
+    m_link->receiveMode = 1;
+    unsigned char request[DeviceLink::kBufferSize] = {};
+    request[0] = 1;
+    request[2] = 1;
+    const QByteArray pw = sim::passwordField("abcd");
+    std::memcpy(request + 3, pw.constData(), pw.size());
+    QVERIFY(!m_link->chunkExchange(request));
+    QVERIFY(m_host->messages.isEmpty()); // flag 1, counter 0: a quiet miss
+    QCOMPARE(m_sim->received(1, 0, 1).size(), 1);
+}
+
+void TestDeviceLink::keepAliveExchange()
+{
+    useUnit();
+    m_link->receiveMode = 1;
+    m_link->datagramLength = 1029;
+    QVERIFY(m_link->keepAliveExchange() > 0);
+    QCOMPARE(int(m_link->receiveBuffer[0]), 73);
+    QCOMPARE(m_link->receiveMode, quint8(0));
+    const auto requests = m_sim->received(73, 0, 0);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().bytes.size(), 959);
+
+    sim::Behaviour silent;
+    silent.mode = sim::Mode::Silent;
+    m_sim->setBehaviour(m_unit, sim::Request::Identify, silent);
+    QVERIFY(m_link->keepAliveExchange() < 0);
+    QVERIFY(m_host->messages.isEmpty());
+}
+
+void TestDeviceLink::senderCheckDropsStrangers_data()
+{
+    QTest::addColumn<bool>("strayFirst");
+    QTest::addColumn<bool>("replyFromStranger");
+    QTest::addColumn<bool>("received");
+    QTest::newRow("reply from another address") << false << true << false;
+    QTest::newRow("stray datagram before the reply") << true << false << true;
+}
+
+void TestDeviceLink::senderCheckDropsStrangers()
+{
+    QFETCH(bool, strayFirst);
+    QFETCH(bool, replyFromStranger);
+    QFETCH(bool, received);
+    useUnit();
+    sim::Behaviour b;
+    b.delayMs = 100;
+    if (replyFromStranger)
+        b.fromAddress = kStranger;
+    m_sim->setBehaviour(m_unit, sim::Request::Reset0, b);
+    unsigned char request[DeviceLink::kBufferSize];
+    unsigned char reply[DeviceLink::kBufferSize];
+    resetRequest(request, "abcd");
+    if (strayFirst) {
+        // Give the socket its port, then have a stranger send an accepting answer.
+        giveSocketItsPort();
+        QVERIFY(m_sim->sendRaw(kStranger, sim::addressValue("10.77.0.1"), m_link->socket->localPort(),
+                               QByteArray("\x01\x00\x02\x00\x00\x00", 6)));
+    }
+    m_link->receiveMode = 1;
+    QCOMPARE(m_link->quietExchange(request, reply), received);
+    if (received)
+        QVERIFY(isAccepted(reply, 1));
+}
+
+void TestDeviceLink::nothingIsSentToZeroAddress()
+{
+    m_link->target = 0;
+    m_link->receiveMode = 1;
+    unsigned char request[DeviceLink::kBufferSize];
+    unsigned char reply[DeviceLink::kBufferSize];
+    resetRequest(request, "abcd");
+    QVERIFY(!m_link->quietExchange(request, reply));
+    QVERIFY(m_link->keepAliveExchange() < 0);
+    QVERIFY(!m_sim->waitForReceived(1, 300));
+}
+
+void TestDeviceLink::socketErrorSticksUntilReplaced()
+{
+    useUnit();
+    // A datagram longer than UDP allows fails to send, and the error stays.
+    std::vector<unsigned char> huge(70000, 0);
+    QCOMPARE(m_link->socket->send(huge.data(), qint64(huge.size()), m_link->target, DeviceLink::kPort), qint64(-1));
+    QVERIFY(m_link->socket->hasError());
+
+    unsigned char request[DeviceLink::kBufferSize] = {};
+    request[0] = 1;
+    request[2] = 1;
+    m_link->receiveMode = 1;
+    QVERIFY(!m_link->standardExchange(request, 962, request));
+    QCOMPARE(m_host->messages.size(), 1); // the standard exchange's no-reply message
+    QCOMPARE(m_link->keepAliveExchange(), qint64(0));
+    QVERIFY(!m_sim->waitForReceived(1, 300));
+
+    m_link->recreateSocket();
+    QVERIFY(!m_link->socket->hasError());
+    QVERIFY(m_link->keepAliveExchange() > 0);
+}
+
+void TestDeviceLink::identifyProbeLengthAndSender()
+{
+    unsigned char out[DeviceLink::kBufferSize];
+    QVERIFY(m_link->identifyProbe(sim::addressValue(kUnitAddress), out));
+    QCOMPARE(int(out[0]), 73);
+    QCOMPARE(m_link->target, sim::addressValue(kUnitAddress));
+    QCOMPARE(m_sim->received(73, 0, 0).first().bytes.size(), 956);
+
+    // An identify answer from another host is not the probed unit's.
+    sim::Behaviour elsewhere;
+    elsewhere.fromAddress = kStranger;
+    m_sim->setBehaviour(m_unit, sim::Request::Identify, elsewhere);
+    QVERIFY(!m_link->identifyProbe(sim::addressValue(kUnitAddress), out));
+}
+
+QTEST_GUILESS_MAIN(TestDeviceLink)
+#include "tst_devicelink.moc"
