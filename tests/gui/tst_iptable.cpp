@@ -60,7 +60,8 @@ QList<MessageErr*> shownErrors(QWidget* editor)
 }
 
 // Clicks a button and answers, with Yes or No, the question box that it may
-// open; returns the question's text (empty when none came).
+// open; returns the question's text (empty when none came). The box opens
+// over the modal editor, so only the box itself is closed afterwards.
 QString answerQuestion(QPushButton* button, bool yes)
 {
     QString text;
