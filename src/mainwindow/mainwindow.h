@@ -148,6 +148,15 @@ private:
 
     // --- unit commands (mainwindow_commands.cpp) ---
 
+    // The three password-guarded requests to the current unit that carry no
+    // record: restore defaults, reset relay switch 0, reset relay switch 1.
+    enum class UnitRequest { Defaults, ResetSwitch0, ResetSwitch1 };
+    // Prompts, sends the member's request with the quiet exchange and reports
+    // the outcome; true only when the unit accepted.
+    bool guardedUnitRequest(UnitRequest member);
+    // An information box of its own, shown without blocking, freed when closed.
+    void showInformation(const QString& richText);
+
     // --- configuration and clock (mainwindow_config.cpp) ---
 
     // --- firmware (mainwindow_firmware.cpp) ---

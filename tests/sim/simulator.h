@@ -14,68 +14,78 @@
 
 #include <memory>
 
-namespace sim {
+namespace sim
+{
 
 // The kinds of request a unit tells apart (bytes 0 to 2 of a request).
 enum class Request {
-    Any,            // a behaviour set for Any applies to every request without its own
-    Identify,       // 73,0,0
-    ReadConfig,     // 1,0,1
-    WriteConfig,    // 1,0,9
-    ReadClock,      // 1,0,6
-    WriteClock,     // 1,0,7
-    Defaults,       // 1,0,8
-    Reset0,         // 1,0,10
-    Reset1,         // 1,0,11
-    ChangeAddress,  // 3,0,1
-    FirmwareStart,  // 6,0,1 without the data marker
-    FirmwareData,   // 6,0,1,seq,23
+    Any,           // a behaviour set for Any applies to every request without its own
+    Identify,      // 73,0,0
+    ReadConfig,    // 1,0,1
+    WriteConfig,   // 1,0,9
+    ReadClock,     // 1,0,6
+    WriteClock,    // 1,0,7
+    Defaults,      // 1,0,8
+    Reset0,        // 1,0,10
+    Reset1,        // 1,0,11
+    ChangeAddress, // 3,0,1
+    FirmwareStart, // 6,0,1 without the data marker
+    FirmwareData,  // 6,0,1,seq,23
     Unknown,
 };
 
 enum class Mode {
-    Normal,         // answer as a unit does (password checked)
-    Silent,         // no answer
-    WrongPassword,  // class,0,sub,4 whatever the password
-    Refuse,         // class,0,sub,3 (neither accepted nor wrong password)
-    Garbage,        // bytes that match no pattern, of `length` bytes (default 64)
-    Truncate,       // the normal answer cut to `length` bytes (0 = an empty datagram)
-    Oversize,       // the normal answer padded with 0xA5 to `length` bytes (up to 65507)
+    Normal,        // answer as a unit does (password checked)
+    Silent,        // no answer
+    WrongPassword, // class,0,sub,4 whatever the password
+    Refuse,        // class,0,sub,3 (neither accepted nor wrong password)
+    Garbage,       // bytes that match no pattern, of `length` bytes (default 64)
+    Truncate,      // the normal answer cut to `length` bytes (0 = an empty datagram)
+    Oversize,      // the normal answer padded with 0xA5 to `length` bytes (up to 65507)
 };
 
 struct Behaviour {
     Mode mode = Mode::Normal;
-    int length = 0;          // Garbage, Truncate, Oversize
-    int delayMs = 0;         // answer late
-    bool twice = false;      // send the answer twice
-    QString fromAddress;     // answer from this address instead of the unit's ("10.77.0.250")
-    int firmwareCode = -1;   // FirmwareData: answer with this code (118, 23, 98) instead of 5 / 73
-    int ackLimit = -1;       // FirmwareData: stop answering after this many acknowledged chunks
+    int length = 0;        // Garbage, Truncate, Oversize
+    int delayMs = 0;       // answer late
+    bool twice = false;    // send the answer twice
+    QString fromAddress;   // answer from this address instead of the unit's ("10.77.0.250")
+    int firmwareCode = -1; // FirmwareData: answer with this code (118, 23, 98) instead of 5 / 73
+    int ackLimit = -1;     // FirmwareData: stop answering after this many acknowledged chunks
+    // With both firmwareCode and ackLimit set, the first ackLimit chunks are
+    // acknowledged as usual and every later one is answered with the code.
+    // FirmwareStart with firmwareCode set: the unit refuses the image with
+    // 6,0,3,code (118 says the image is not for this unit).
 };
 
+// What a mode does to the unit itself: Silent and Garbage leave it untouched
+// (the request is as good as lost); WrongPassword and Refuse change nothing;
+// Normal, Truncate and Oversize act on the request (a write is stored, the
+// address changes) and only the answer is mangled.
+
 struct Received {
-    qint64 msecs = 0;        // since the simulator started
-    quint32 from = 0;        // sender address
+    qint64 msecs = 0; // since the simulator started
+    quint32 from = 0; // sender address
     quint16 fromPort = 0;
-    quint32 to = 0;          // destination address (255.255.255.255 for a broadcast)
+    quint32 to = 0; // destination address (255.255.255.255 for a broadcast)
     QByteArray bytes;
 };
 
 struct UnitSettings {
-    QString address;                          // "10.77.0.10"; the unit's own address
-    QByteArray name = "Unit";                 // up to 15 bytes are sent
+    QString address;          // "10.77.0.10"; the unit's own address
+    QByteArray name = "Unit"; // up to 15 bytes are sent
     QByteArray serial = QByteArray("\x00\x11\x22\x33\x44\x55", 6);
     QByteArray mac = QByteArray("\x02\x00\x00\x00\x00\x01", 6);
     quint8 firmware[3] = {1, 2, 3};
     quint16 events = 0;
     QString password = "abcd";
-    QByteArray config = QByteArray(261, '\0');  // the 261-byte configuration record
-    QByteArray clock = QByteArray(7, '\0');     // the 7-byte clock record
+    QByteArray config = QByteArray(261, '\0'); // the 261-byte configuration record
+    QByteArray clock = QByteArray(7, '\0');    // the 7-byte clock record
 };
 
 class Simulator
 {
-public:
+  public:
     Simulator();
     ~Simulator();
     Simulator(const Simulator&) = delete;
@@ -85,7 +95,9 @@ public:
     int addUnit(const UnitSettings& settings);
     int unitCount() const;
 
-    // Binds the broadcast listener and every unit's address; false when a bind fails.
+    // Binds the broadcast listener and every unit's address; false when a bind
+    // fails, or outside the private test LAN (KELO_NETNS_INNER unset), so that
+    // simulated units never answer on a real network.
     bool start();
     void stop();
 
@@ -100,6 +112,7 @@ public:
     // the last start request, and the number of data requests acknowledged.
     QByteArray firmwareReceived(int unit) const;
     quint32 firmwareAnnounced(int unit) const;
+    int firmwareAcknowledged(int unit) const;
 
     // Every datagram received, in order of arrival.
     QList<Received> received() const;
@@ -116,21 +129,25 @@ public:
     // The defaults a unit returns to on a restore-defaults request.
     static QByteArray defaultConfig();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
 
-// Address text to value and back, for tests.
+// Address text to value and back, for tests. addressValue gives 0 for a
+// text that is not four decimal parts of 0 to 255; parseAddress says so.
 quint32 addressValue(const QString& dotted);
 QString addressText(quint32 value);
+bool parseAddress(const QString& dotted, quint32* value);
 
 // The Base64 text a tool must send for a password (standard, "=" padded).
 QByteArray passwordField(const QString& password);
 
 // Reads a units file for the kelo-sim executable: one unit per line,
 //   address name serial(12 hex) mac(12 hex) firmware(x.y.z) events password
-// with # comments. Returns false with a message on a bad line.
+// with # comments (a line without the password gives an empty one). Each
+// unit starts from the default record with its own address, MAC and name.
+// Returns false with a message on a bad line.
 bool readUnitsFile(const QString& path, QList<UnitSettings>* units, QString* error);
 
 } // namespace sim
