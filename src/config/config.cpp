@@ -193,6 +193,8 @@ Config::Config(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
     languageChange();
     resize(QSize(582, 566).expandedTo(minimumSizeHint()));
 
+    bindFields();
+
     connect(pushButtonCancel, &QPushButton::clicked, this, &Config::reject);
     connect(pushButtonOK, &QPushButton::clicked, this, &Config::DoConfigure);
     connect(pushButtonChanPass, &QPushButton::clicked, this, &Config::ChangePass);
@@ -735,112 +737,79 @@ void Config::RawRead()
     actualize();
 }
 
+void Config::bindFields()
+{
+    m_textFields = {
+        {&ConfigEntries::eth0Ip, lineEditN_IP},         {&ConfigEntries::eth0Mask, lineEditN_Mask},
+        {&ConfigEntries::eth1Ip, lineEditN_GW},         {&ConfigEntries::loginMac, lineEditMacNML},
+        {&ConfigEntries::loginIp, lineEditN_IPL},       {&ConfigEntries::eth0Mac, lineEditMac},
+        {&ConfigEntries::relay0Sms1, lineEditG1},       {&ConfigEntries::relay0Sms2, lineEditG2},
+        {&ConfigEntries::relay0Ring1, lineEditG3},      {&ConfigEntries::relay0Ring2, lineEditG4},
+        {&ConfigEntries::relay1Sms1, lineEditG5},       {&ConfigEntries::relay1Sms2, lineEditG6},
+        {&ConfigEntries::relay1Ring1, lineEditG7},      {&ConfigEntries::relay1Ring2, lineEditG8},
+        {&ConfigEntries::switch1SmsText, lineEditSMS},  {&ConfigEntries::dev0Ip, lineEditPIP1},
+        {&ConfigEntries::dev1Ip, lineEditPIP2},         {&ConfigEntries::stationName, lineEditN_Name},
+        {&ConfigEntries::snmpPassword, lineEditSPSW},   {&ConfigEntries::eth1Mask, lineEditE1NM},
+        {&ConfigEntries::eth0Gateway, lineEditE0GW},    {&ConfigEntries::eth1Gateway, lineEditE1GW},
+        {&ConfigEntries::switch2SmsText, lineEditSMS2}, {&ConfigEntries::eth1Mac, lineEditMac2},
+    };
+    m_flagFields = {
+        {&ConfigEntries::dev0PingEnabled, checkBoxPE1},
+        {&ConfigEntries::dev0SynEnabled, checkBoxTE1},
+        {&ConfigEntries::dev1PingEnabled, checkBoxPE2},
+        {&ConfigEntries::dev1SynEnabled, checkBoxTE2},
+        {&ConfigEntries::enableMainReset, checkBoxRD},
+        {&ConfigEntries::autoRestart0Enabled, checkBoxAR0},
+        {&ConfigEntries::autoRestart1Enabled, checkBoxAR1},
+    };
+    m_numberFields = {
+        {&ConfigEntries::dev0TcpPort, spinBoxTCP1},
+        {&ConfigEntries::dev1TcpPort, spinBoxTCP2},
+        {&ConfigEntries::pingInterval, spinBoxPI},
+        {&ConfigEntries::nonRepliesForSwitch, spinBoxRep},
+        {&ConfigEntries::pingCount, spinBoxCNT},
+        {&ConfigEntries::testInterval, spinBoxTI},
+        {&ConfigEntries::autoRestart0Interval, spinBoxAR0},
+        {&ConfigEntries::autoRestart1Interval, spinBoxAR1},
+        {&ConfigEntries::tickInterval, spinBoxTII},
+    };
+    m_choiceFields = {
+        {&ConfigEntries::ethernetType, m_ethernetTypeButtons},
+        {&ConfigEntries::relay0OffCondition, m_relay0OffButtons},
+        {&ConfigEntries::relay1OffCondition, m_relay1OffButtons},
+        {&ConfigEntries::snmpMode, m_snmpModeButtons},
+        {&ConfigEntries::testMode, m_testModeButtons},
+        {&ConfigEntries::switch0RelayState, m_switch0StateButtons},
+        {&ConfigEntries::switch1RelayState, m_switch1StateButtons},
+        {&ConfigEntries::switch0Mode, m_switch0ModeButtons},
+        {&ConfigEntries::switch1Mode, m_switch1ModeButtons},
+    };
+}
+
 void Config::ShowValues()
 {
     const ConfigEntries e = entriesForRecord(m_record);
-    lineEditN_IP->setText(e.eth0Ip);
-    lineEditN_Mask->setText(e.eth0Mask);
-    lineEditN_GW->setText(e.eth1Ip);
-    lineEditMacNML->setText(e.loginMac);
-    lineEditN_IPL->setText(e.loginIp);
-    lineEditMac->setText(e.eth0Mac);
-    lineEditG1->setText(e.relay0Sms1);
-    lineEditG2->setText(e.relay0Sms2);
-    lineEditG3->setText(e.relay0Ring1);
-    lineEditG4->setText(e.relay0Ring2);
-    lineEditG5->setText(e.relay1Sms1);
-    lineEditG6->setText(e.relay1Sms2);
-    lineEditG7->setText(e.relay1Ring1);
-    lineEditG8->setText(e.relay1Ring2);
-    lineEditSMS->setText(e.switch1SmsText);
-    checkBoxPE1->setChecked(e.dev0PingEnabled);
-    lineEditPIP1->setText(e.dev0Ip);
-    checkBoxTE1->setChecked(e.dev0SynEnabled);
-    spinBoxTCP1->setValue(e.dev0TcpPort);
-    checkBoxPE2->setChecked(e.dev1PingEnabled);
-    lineEditPIP2->setText(e.dev1Ip);
-    checkBoxTE2->setChecked(e.dev1SynEnabled);
-    spinBoxTCP2->setValue(e.dev1TcpPort);
-    spinBoxPI->setValue(e.pingInterval);
-    spinBoxRep->setValue(e.nonRepliesForSwitch);
-    spinBoxCNT->setValue(e.pingCount);
-    setChoice(m_ethernetTypeButtons, e.ethernetType);
-    setChoice(m_relay0OffButtons, e.relay0OffCondition);
-    setChoice(m_relay1OffButtons, e.relay1OffCondition);
-    lineEditN_Name->setText(e.stationName);
-    setChoice(m_snmpModeButtons, e.snmpMode);
-    lineEditSPSW->setText(e.snmpPassword);
-    spinBoxTI->setValue(e.testInterval);
-    setChoice(m_testModeButtons, e.testMode);
-    checkBoxRD->setChecked(e.enableMainReset);
-    checkBoxAR0->setChecked(e.autoRestart0Enabled);
-    spinBoxAR0->setValue(e.autoRestart0Interval);
-    checkBoxAR1->setChecked(e.autoRestart1Enabled);
-    spinBoxAR1->setValue(e.autoRestart1Interval);
-    setChoice(m_switch0StateButtons, e.switch0RelayState);
-    setChoice(m_switch1StateButtons, e.switch1RelayState);
-    setChoice(m_switch0ModeButtons, e.switch0Mode);
-    setChoice(m_switch1ModeButtons, e.switch1Mode);
-    spinBoxTII->setValue(e.tickInterval);
-    lineEditE1NM->setText(e.eth1Mask);
-    lineEditE0GW->setText(e.eth0Gateway);
-    lineEditE1GW->setText(e.eth1Gateway);
-    lineEditSMS2->setText(e.switch2SmsText);
-    lineEditMac2->setText(e.eth1Mac);
+    for (const auto& [entry, field] : m_textFields)
+        field->setText(e.*entry);
+    for (const auto& [entry, box] : m_flagFields)
+        box->setChecked(e.*entry);
+    for (const auto& [entry, spin] : m_numberFields)
+        spin->setValue(e.*entry);
+    for (const auto& [entry, choice] : m_choiceFields)
+        setChoice(choice, e.*entry);
 }
 
 ConfigEntries Config::currentEntries() const
 {
     ConfigEntries e;
-    e.eth0Ip = lineEditN_IP->text();
-    e.eth0Mask = lineEditN_Mask->text();
-    e.eth1Ip = lineEditN_GW->text();
-    e.loginMac = lineEditMacNML->text();
-    e.loginIp = lineEditN_IPL->text();
-    e.eth0Mac = lineEditMac->text();
-    e.relay0Sms1 = lineEditG1->text();
-    e.relay0Sms2 = lineEditG2->text();
-    e.relay0Ring1 = lineEditG3->text();
-    e.relay0Ring2 = lineEditG4->text();
-    e.relay1Sms1 = lineEditG5->text();
-    e.relay1Sms2 = lineEditG6->text();
-    e.relay1Ring1 = lineEditG7->text();
-    e.relay1Ring2 = lineEditG8->text();
-    e.switch1SmsText = lineEditSMS->text();
-    e.dev0PingEnabled = checkBoxPE1->isChecked();
-    e.dev0Ip = lineEditPIP1->text();
-    e.dev0SynEnabled = checkBoxTE1->isChecked();
-    e.dev0TcpPort = spinBoxTCP1->value();
-    e.dev1PingEnabled = checkBoxPE2->isChecked();
-    e.dev1Ip = lineEditPIP2->text();
-    e.dev1SynEnabled = checkBoxTE2->isChecked();
-    e.dev1TcpPort = spinBoxTCP2->value();
-    e.pingInterval = spinBoxPI->value();
-    e.nonRepliesForSwitch = spinBoxRep->value();
-    e.pingCount = spinBoxCNT->value();
-    e.ethernetType = m_ethernetTypeButtons->checkedId();
-    e.relay0OffCondition = m_relay0OffButtons->checkedId();
-    e.relay1OffCondition = m_relay1OffButtons->checkedId();
-    e.stationName = lineEditN_Name->text();
-    e.snmpMode = m_snmpModeButtons->checkedId();
-    e.snmpPassword = lineEditSPSW->text();
-    e.testInterval = spinBoxTI->value();
-    e.testMode = m_testModeButtons->checkedId();
-    e.enableMainReset = checkBoxRD->isChecked();
-    e.autoRestart0Enabled = checkBoxAR0->isChecked();
-    e.autoRestart0Interval = spinBoxAR0->value();
-    e.autoRestart1Enabled = checkBoxAR1->isChecked();
-    e.autoRestart1Interval = spinBoxAR1->value();
-    e.switch0RelayState = m_switch0StateButtons->checkedId();
-    e.switch1RelayState = m_switch1StateButtons->checkedId();
-    e.switch0Mode = m_switch0ModeButtons->checkedId();
-    e.switch1Mode = m_switch1ModeButtons->checkedId();
-    e.tickInterval = spinBoxTII->value();
-    e.eth1Mask = lineEditE1NM->text();
-    e.eth0Gateway = lineEditE0GW->text();
-    e.eth1Gateway = lineEditE1GW->text();
-    e.switch2SmsText = lineEditSMS2->text();
-    e.eth1Mac = lineEditMac2->text();
+    for (const auto& [entry, field] : m_textFields)
+        e.*entry = field->text();
+    for (const auto& [entry, box] : m_flagFields)
+        e.*entry = box->isChecked();
+    for (const auto& [entry, spin] : m_numberFields)
+        e.*entry = spin->value();
+    for (const auto& [entry, choice] : m_choiceFields)
+        e.*entry = choice->checkedId();
     return e;
 }
 

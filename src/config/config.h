@@ -6,6 +6,9 @@
 #include <QDialog>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class QButtonGroup;
 class QCheckBox;
 class QGridLayout;
@@ -236,6 +239,9 @@ class Config : public QDialog
     void buildSnmpPage();
     void buildFoot();
 
+    // Pairs each entry with the widget that carries it, for showing a record
+    // and for reading the widgets back.
+    void bindFields();
     // What the widgets hold now, as the packer takes it.
     ConfigEntries currentEntries() const;
     // Reports a failed check: message, page, focus on the field.
@@ -252,6 +258,12 @@ class Config : public QDialog
     QButtonGroup* m_switch0StateButtons;
     QButtonGroup* m_switch1StateButtons;
     QButtonGroup* m_snmpModeButtons;
+
+    template <typename Value, typename Widget> using Binding = std::pair<Value ConfigEntries::*, Widget*>;
+    std::vector<Binding<QString, QLineEdit>> m_textFields;
+    std::vector<Binding<bool, QCheckBox>> m_flagFields;
+    std::vector<Binding<int, QSpinBox>> m_numberFields;
+    std::vector<Binding<int, QButtonGroup>> m_choiceFields;
 
     QString m_password;
     QString m_serial;

@@ -219,6 +219,7 @@ void TestConfigRecord::choicesShown_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("shown");
 
+    // clang-format off
     QTest::newRow("ethernet type 0") << 148 << 0 << 0;
     QTest::newRow("ethernet type 1") << 148 << 1 << 1;
     QTest::newRow("ethernet type 2: none") << 148 << 2 << kNoChoice;
@@ -229,6 +230,7 @@ void TestConfigRecord::choicesShown_data()
     QTest::newRow("test mode 7: exists") << 210 << 7 << 0;
     QTest::newRow("relay state 2: ON") << 219 << 2 << 0;
     QTest::newRow("switch mode 255: ethernet") << 221 << 255 << 0;
+    // clang-format on
 }
 
 void TestConfigRecord::choicesShown()
@@ -251,38 +253,20 @@ void TestConfigRecord::textsPacked_data()
     QTest::addColumn<int>("offset");
     QTest::addColumn<QByteArray>("bytes");
 
-    QTest::newRow("phone of 9") << "relay0Sms1"
-                                << "123456789" << 28 << QByteArray("123456789\0", 10);
-    QTest::newRow("empty phone") << "relay0Sms2"
-                                 << "" << 38 << QByteArray(10, '\0');
-    QTest::newRow("phone that is no number") << "relay0Sms2"
-                                             << "abc" << 38 << QByteArray("abc\0\0\0\0\0\0\0", 10);
-    QTest::newRow("station name of 14") << "stationName"
-                                        << "ABCDEFGHIJKLMN" << 181 << QByteArray("ABCDEFGHIJKLMN\0", 15);
-    QTest::newRow("station name of 16") << "stationName"
-                                        << "ABCDEFGHIJKLMNOP" << 181 << QByteArray("ABCDEFGHIJKLMNO", 15);
-    QTest::newRow("sms text of 19") << "switch1SmsText"
-                                    << "0123456789012345678" << 108
-                                    << QByteArray("0123456789012345678\0", 20);
-    QTest::newRow("character above 0xFF")
-        << "switch2SmsText" << QString("a\u20ACb") << 235 << QByteArray("a\0b", 3) + QByteArray(17, '\0');
-    QTest::newRow("latin-1 character") << "stationName" << QString("\u00E9t\u00E9") << 181
-                                       << QByteArray("\xE9t\xE9", 3) + QByteArray(12, '\0');
-    QTest::newRow("snmp password of 10") << "snmpPassword"
-                                         << "0123456789" << 197
-                                         << QByteArray("\x0A"
-                                                       "0123456789",
-                                                       11);
-    QTest::newRow("snmp password of 11") << "snmpPassword"
-                                         << "0123456789X" << 197
-                                         << QByteArray("\x0A"
-                                                       "0123456789",
-                                                       11);
-    QTest::newRow("MAC 1A") << "eth0Mac"
-                            << "1A" << 22 << QByteArray("\0\0\0\0\0\x1A", 6);
-    QTest::newRow("address with blanks and zeros")
-        << "eth0Ip"
-        << " 192.168.001.010" << 0 << QByteArray("\xC0\xA8\x01\x0A", 4);
+    // clang-format off
+    QTest::newRow("phone of 9") << "relay0Sms1" << "123456789" << 28 << QByteArray("123456789\0", 10);
+    QTest::newRow("empty phone") << "relay0Sms2" << "" << 38 << QByteArray(10, '\0');
+    QTest::newRow("phone that is no number") << "relay0Sms2" << "abc" << 38 << QByteArray("abc\0\0\0\0\0\0\0", 10);
+    QTest::newRow("station name of 14") << "stationName" << "ABCDEFGHIJKLMN" << 181 << QByteArray("ABCDEFGHIJKLMN\0", 15);
+    QTest::newRow("station name of 16") << "stationName" << "ABCDEFGHIJKLMNOP" << 181 << QByteArray("ABCDEFGHIJKLMNO", 15);
+    QTest::newRow("sms text of 19") << "switch1SmsText" << "0123456789012345678" << 108 << QByteArray("0123456789012345678\0", 20);
+    QTest::newRow("character above 0xFF") << "switch2SmsText" << QString("a\u20ACb") << 235 << QByteArray("a\0b", 3) + QByteArray(17, '\0');
+    QTest::newRow("latin-1 character") << "stationName" << QString("\u00E9t\u00E9") << 181 << QByteArray("\xE9t\xE9", 3) + QByteArray(12, '\0');
+    QTest::newRow("snmp password of 10") << "snmpPassword" << "0123456789" << 197 << QByteArray("\x0A" "0123456789", 11);
+    QTest::newRow("snmp password of 11") << "snmpPassword" << "0123456789X" << 197 << QByteArray("\x0A" "0123456789", 11);
+    QTest::newRow("MAC 1A") << "eth0Mac" << "1A" << 22 << QByteArray("\0\0\0\0\0\x1A", 6);
+    QTest::newRow("address with blanks and zeros") << "eth0Ip" << " 192.168.001.010" << 0 << QByteArray("\xC0\xA8\x01\x0A", 4);
+    // clang-format on
 }
 
 void TestConfigRecord::textsPacked()
@@ -311,16 +295,15 @@ void TestConfigRecord::hexText_data()
     QTest::addColumn<QByteArray>("mac");
     QTest::addColumn<QString>("shown");
 
+    // clang-format off
     QTest::newRow("two digits") << "1A" << true << QByteArray("\0\0\0\0\0\x1A", 6) << "00000000001A";
-    QTest::newRow("twelve digits") << "0123456789AB" << true << QByteArray("\x01\x23\x45\x67\x89\xAB", 6)
-                                   << "0123456789AB";
-    QTest::newRow("lower case") << "abcdef012345" << true << QByteArray("\xAB\xCD\xEF\x01\x23\x45", 6)
-                                << "ABCDEF012345";
-    QTest::newRow("sixteen digits keep the low 48 bits")
-        << "FEDCBA9876543210" << true << QByteArray("\xBA\x98\x76\x54\x32\x10", 6) << "BA9876543210";
+    QTest::newRow("twelve digits") << "0123456789AB" << true << QByteArray("\x01\x23\x45\x67\x89\xAB", 6) << "0123456789AB";
+    QTest::newRow("lower case") << "abcdef012345" << true << QByteArray("\xAB\xCD\xEF\x01\x23\x45", 6) << "ABCDEF012345";
+    QTest::newRow("sixteen digits keep the low 48 bits") << "FEDCBA9876543210" << true << QByteArray("\xBA\x98\x76\x54\x32\x10", 6) << "BA9876543210";
     QTest::newRow("empty") << "" << false << QByteArray() << "";
     QTest::newRow("not hexadecimal") << "12G4" << false << QByteArray() << "";
     QTest::newRow("too large for 64 bits") << "1FFFFFFFFFFFFFFFF" << false << QByteArray() << "";
+    // clang-format on
 }
 
 void TestConfigRecord::hexText()
@@ -345,6 +328,7 @@ void TestConfigRecord::passwordField_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QByteArray>("field");
 
+    // clang-format off
     QTest::newRow("empty") << "" << QByteArray();
     QTest::newRow("one character") << "a" << QByteArray("YQ==");
     QTest::newRow("two characters") << "ab" << QByteArray("YWI=");
@@ -353,6 +337,7 @@ void TestConfigRecord::passwordField_data()
     QTest::newRow("character above 0xFF") << QString("a\u20AC") << QByteArray("YQA=");
     // Longer than any prompt allows: whole groups only, and never past the field.
     QTest::newRow("forty characters") << QString(40, 'x') << QByteArray("eHh4").repeated(7);
+    // clang-format on
 }
 
 void TestConfigRecord::passwordField()
@@ -382,6 +367,7 @@ void TestConfigRecord::checks_data()
     QTest::addColumn<int>("failed");
 
     using C = ConfigCheck;
+    // clang-format off
     QTest::newRow("no edit") << QStringList() << int(C::Passed);
     QTest::newRow("untouched address") << QStringList{"eth0Ip=..."} << int(C::Eth0Ip);
     QTest::newRow("netmask") << QStringList{"eth0Mask=255.255.256.0"} << int(C::Eth0Mask);
@@ -393,10 +379,8 @@ void TestConfigRecord::checks_data()
     QTest::newRow("sms 1 of 1 digit") << QStringList{"relay0Sms1=7"} << int(C::Relay0Sms1);
     QTest::newRow("sms 2 of 5 digits") << QStringList{"relay0Sms2=12345"} << int(C::Relay0Sms2);
     QTest::newRow("no sms number") << QStringList{"relay0Sms1="} << int(C::Relay0SmsPair);
-    QTest::newRow("letters are no number")
-        << QStringList{"relay0Sms1=abcdefghi", "relay0Sms2=abc"} << int(C::Relay0SmsPair);
-    QTest::newRow("second sms number suffices")
-        << QStringList{"relay0Sms1=", "relay0Sms2=123456789"} << int(C::Passed);
+    QTest::newRow("letters are no number") << QStringList{"relay0Sms1=abcdefghi", "relay0Sms2=abc"} << int(C::Relay0SmsPair);
+    QTest::newRow("second sms number suffices") << QStringList{"relay0Sms1=", "relay0Sms2=123456789"} << int(C::Passed);
     QTest::newRow("ring 1") << QStringList{"relay0Ring1=1234"} << int(C::Relay0Ring1);
     QTest::newRow("ring 2") << QStringList{"relay0Ring2=12"} << int(C::Relay0Ring2);
     QTest::newRow("no ring number") << QStringList{"relay0Ring1=x"} << int(C::Relay0RingPair);
@@ -412,10 +396,9 @@ void TestConfigRecord::checks_data()
     QTest::newRow("eth0 gateway") << QStringList{"eth0Gateway=..."} << int(C::Eth0Gateway);
     QTest::newRow("eth1 gateway") << QStringList{"eth1Gateway=..."} << int(C::Eth1Gateway);
     QTest::newRow("eth1 MAC") << QStringList{"eth1Mac="} << int(C::Eth1Mac);
-    QTest::newRow("first in record order wins")
-        << QStringList{"eth1Mac=", "eth1Mask=...", "dev0Ip=...", "relay1Ring1=1"} << int(C::Relay1Ring1);
-    QTest::newRow("eth1 netmask after the watch targets")
-        << QStringList{"eth1Mask=...", "dev1Ip=..."} << int(C::Dev1Ip);
+    QTest::newRow("first in record order wins") << QStringList{"eth1Mac=", "eth1Mask=...", "dev0Ip=...", "relay1Ring1=1"} << int(C::Relay1Ring1);
+    QTest::newRow("eth1 netmask after the watch targets") << QStringList{"eth1Mask=...", "dev1Ip=..."} << int(C::Dev1Ip);
+    // clang-format on
 }
 
 void TestConfigRecord::checks()

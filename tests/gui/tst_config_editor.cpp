@@ -3,6 +3,7 @@
 // block it hands back.
 #include "config/config.h"
 #include "core/configsample.h"
+#include "editorinput.h"
 #include "messages/messageerr.h"
 
 #include <QApplication>
@@ -23,6 +24,10 @@
 
 using configsample::put;
 using configsample::putText;
+
+using editorinput::colorOf;
+using editorinput::retype;
+using editorinput::tick;
 
 namespace
 {
@@ -48,25 +53,6 @@ QByteArray block(Config& editor)
     QByteArray out(298, '\xEE');
     const int n = editor.GetData(reinterpret_cast<unsigned char*>(out.data()));
     return n == 298 ? out : QByteArray();
-}
-
-// Replaces a field's text the way the operator does: clear it, type.
-void retype(QLineEdit* field, const QString& text)
-{
-    field->clear();
-    QTest::keyClicks(field, text);
-}
-
-// Radio buttons and check boxes take clicks on their indicator and text
-// only; the middle of a wide button with a short text is neither.
-void tick(QAbstractButton* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-QColor colorOf(QLabel* label)
-{
-    return label->palette().color(QPalette::Active, QPalette::WindowText);
 }
 
 // Runs the editor modally and acts on it from inside its event loop.
@@ -379,25 +365,16 @@ void TestConfigEditor::phoneRule_data()
 
     const QString wrong = "You entered wrong SMS number.";
     const QString none = "You have to enter at least one number.";
-    QTest::newRow("9 digits") << "123456789"
-                              << ""
-                              << "" << false;
-    QTest::newRow("8 digits") << "12345678"
-                              << "" << wrong << false;
-    QTest::newRow("1 digit") << "1"
-                             << "123456789" << wrong << false;
-    QTest::newRow("digits and a letter") << "1234567a"
-                                         << "123456789"
-                                         << "" << false;
-    QTest::newRow("letters only") << "abcdefghi"
-                                  << "" << none << false;
-    QTest::newRow("both empty") << ""
-                                << "" << none << false;
-    QTest::newRow("second of 9 digits") << ""
-                                        << "987654321"
-                                        << "" << false;
-    QTest::newRow("second of 8 digits") << ""
-                                        << "98765432" << wrong << true;
+    // clang-format off
+    QTest::newRow("9 digits") << "123456789" << "" << "" << false;
+    QTest::newRow("8 digits") << "12345678" << "" << wrong << false;
+    QTest::newRow("1 digit") << "1" << "123456789" << wrong << false;
+    QTest::newRow("digits and a letter") << "1234567a" << "123456789" << "" << false;
+    QTest::newRow("letters only") << "abcdefghi" << "" << none << false;
+    QTest::newRow("both empty") << "" << "" << none << false;
+    QTest::newRow("second of 9 digits") << "" << "987654321" << "" << false;
+    QTest::newRow("second of 8 digits") << "" << "98765432" << wrong << true;
+    // clang-format on
 }
 
 void TestConfigEditor::phoneRule()
@@ -492,8 +469,10 @@ void TestConfigEditor::reopensOnPageOfLastFailure()
 void TestConfigEditor::switchModeRules_data()
 {
     QTest::addColumn<int>("which");
+    // clang-format off
     QTest::newRow("switch 0") << 0;
     QTest::newRow("switch 1") << 1;
+    // clang-format on
 }
 
 void TestConfigEditor::switchModeRules()

@@ -96,36 +96,17 @@ void TestConfigPassword::check_data()
 
     const QString wrongOld = "You entered incorrect old password.";
     const QString mismatch = "New passwords doesn't match.";
-    QTest::newRow("accepted") << "abcd"
-                              << "n3w"
-                              << "n3w"
-                              << "";
-    QTest::newRow("new ones empty") << "abcd"
-                                    << ""
-                                    << ""
-                                    << "";
-    QTest::newRow("new equals old") << "abcd"
-                                    << "abcd"
-                                    << "abcd"
-                                    << "";
-    QTest::newRow("wrong old") << "abce"
-                               << "n3w"
-                               << "n3w" << wrongOld;
-    QTest::newRow("old differs in case") << "ABCD"
-                                         << "n3w"
-                                         << "n3w" << wrongOld;
-    QTest::newRow("old with a blank") << "abcd "
-                                      << "n3w"
-                                      << "n3w" << wrongOld;
-    QTest::newRow("wrong old and new ones differ") << "x"
-                                                   << "n3w"
-                                                   << "n3W" << wrongOld;
-    QTest::newRow("new ones differ") << "abcd"
-                                     << "n3w"
-                                     << "n3x" << mismatch;
-    QTest::newRow("new ones differ in case") << "abcd"
-                                             << "n3w"
-                                             << "N3w" << mismatch;
+    // clang-format off
+    QTest::newRow("accepted") << "abcd" << "n3w" << "n3w" << "";
+    QTest::newRow("new ones empty") << "abcd" << "" << "" << "";
+    QTest::newRow("new equals old") << "abcd" << "abcd" << "abcd" << "";
+    QTest::newRow("wrong old") << "abce" << "n3w" << "n3w" << wrongOld;
+    QTest::newRow("old differs in case") << "ABCD" << "n3w" << "n3w" << wrongOld;
+    QTest::newRow("old with a blank") << "abcd " << "n3w" << "n3w" << wrongOld;
+    QTest::newRow("wrong old and new ones differ") << "x" << "n3w" << "n3W" << wrongOld;
+    QTest::newRow("new ones differ") << "abcd" << "n3w" << "n3x" << mismatch;
+    QTest::newRow("new ones differ in case") << "abcd" << "n3w" << "N3w" << mismatch;
+    // clang-format on
 }
 
 void TestConfigPassword::check()
@@ -188,9 +169,11 @@ void TestConfigPassword::changeReachesRecord()
 void TestConfigPassword::refusedOrCancelledChangeKeepsPassword_data()
 {
     QTest::addColumn<QString>("how");
+    // clang-format off
     QTest::newRow("cancelled") << "cancel";
     QTest::newRow("refused, then cancelled") << "refused";
     QTest::newRow("window closed") << "close";
+    // clang-format on
 }
 
 void TestConfigPassword::refusedOrCancelledChangeKeepsPassword()

@@ -4,6 +4,7 @@
 #include "config/newpas.h"
 #include "core/configsample.h"
 #include "core/ipv4.h"
+#include "editorinput.h"
 #include "mainwindow/mainwindow.h"
 #include "messages/infomes2.h"
 #include "messages/messageerr.h"
@@ -26,6 +27,10 @@
 #include <functional>
 #include <memory>
 
+using editorinput::colorOf;
+using editorinput::retype;
+using editorinput::tick;
+
 namespace
 {
 
@@ -42,22 +47,6 @@ QByteArray zeros(int n)
 QByteArray unitRecord()
 {
     return configsample::withPassword(configsample::record(), "YWJjZA==");
-}
-
-void retype(QLineEdit* field, const QString& text)
-{
-    field->clear();
-    QTest::keyClicks(field, text);
-}
-
-void tick(QAbstractButton* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-QColor colorOf(QLabel* label)
-{
-    return label->palette().color(QPalette::Active, QPalette::WindowText);
 }
 
 } // namespace
@@ -298,11 +287,13 @@ void TestConfigure::writeOutcomes_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("message");
+    // clang-format off
     QTest::newRow("wrong password") << int(sim::Mode::WrongPassword) << "Incorrect password.";
     QTest::newRow("refused") << int(sim::Mode::Refuse) << "ERROR: New configuration wasn't accepted.";
     // The no-reply message is replaced by the refusal in the same box.
     QTest::newRow("no reply") << int(sim::Mode::Silent) << "ERROR: New configuration wasn't accepted.";
     QTest::newRow("garbage") << int(sim::Mode::Garbage) << "ERROR: New configuration wasn't accepted.";
+    // clang-format on
 }
 
 void TestConfigure::writeOutcomes()
