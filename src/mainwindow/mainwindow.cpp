@@ -20,7 +20,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
+#include <algorithm>
+
+namespace
+{
 
 QPushButton* makeCommandButton(QWidget* parent, const char* name, const char* icon)
 {
@@ -63,6 +66,9 @@ MainWindow::MainWindow(QWidget* parent, const char* name, bool modal, Qt::Window
     MainTable->verticalHeader()->setSectionsMovable(false);
     MainTable->setSelectionMode(QAbstractItemView::SingleSelection);
     MainTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The operator may type straight into a cell, as into a spreadsheet.
+    MainTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                               QAbstractItemView::AnyKeyPressed);
 
     pushButtonMW21 = new QPushButton(this);
     pushButtonMW21->setObjectName("pushButtonMW21");
@@ -149,8 +155,8 @@ MainWindow::MainWindow(QWidget* parent, const char* name, bool modal, Qt::Window
     pushButtonMW6 = makeCommandButton(this, "pushButtonMW6", "info.png");
     pushButtonMW5 = makeCommandButton(this, "pushButtonMW5", "exit.png");
     pushButtonMW5->setDefault(false);
-    for (QPushButton* b : {pushButtonMW1, pushButtonMW7, pushButtonMW8, pushButtonMW2, pushButtonMW4, pushButtonR0,
-                           pushButtonR1, pushButtonIP, pushButtonMW6, pushButtonMW5})
+    for (QPushButton* b : {pushButtonMW1, pushButtonMW7, pushButtonMW8, pushButtonMW2, pushButtonMW4,
+                           pushButtonR0, pushButtonR1, pushButtonIP, pushButtonMW6, pushButtonMW5})
         layout51->addWidget(b);
 
     MainWindowLayout->addWidget(MainTable, 0, 0);
@@ -283,9 +289,7 @@ void MainWindow::TimeOut(int timid)
     killLinkTimer(timid);
 }
 
-void MainWindow::ShowAIP(unsigned long)
-{
-}
+void MainWindow::ShowAIP(unsigned long) {}
 
 bool MainWindow::RequestDeviceInfo()
 {

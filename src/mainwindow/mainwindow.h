@@ -146,6 +146,17 @@ private:
 
     // --- discovery and keep-alive (mainwindow_discovery.cpp) ---
 
+    // Empties all four columns of all rows; the table keeps its items and
+    // its current cell.
+    void blankTable();
+    // Puts a found unit into a row: its address text, name, events and
+    // firmware, and the row's serial and firmware texts.
+    void fillRow(int row, const unsigned char* reply, const QString& addressText);
+    void setUnitButtonsEnabled(bool enabled);
+    // One keep-alive probe of the target.
+    void keepAliveTick();
+    void setOnlineStatus(const char* text);
+
     // --- unit commands (mainwindow_commands.cpp) ---
 
     // The three password-guarded requests to the current unit that carry no
@@ -165,4 +176,7 @@ private:
     quint32 m_configUnit = 0;
 
     // --- firmware (mainwindow_firmware.cpp) ---
+
+    // One tick of the firmware packet pump (operation timer 5).
+    void firmwareTick();
 };

@@ -1,15 +1,311 @@
 // Discovery, unit selection, the keep-alive probe and the timer dispatch.
 #include "mainwindow.h"
 
+#include "core/identifyreply.h"
+#include "core/iptablefile.h"
+#include "core/ipv4.h"
+#include "dialogs/iptable.h"
+#include "messages/download.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTimerEvent>
 
-void MainWindow::Scan() {}
-bool MainWindow::ProbeAddress(QString, unsigned char*) { return false; }
-void MainWindow::actualize() {}
-bool MainWindow::ConnectToIP() { return false; }
-void MainWindow::SetIP() {}
-void MainWindow::showIPtable() {}
-void MainWindow::timerEvent(QTimerEvent*) {}
-bool MainWindow::ping() { return true; }
-QString MainWindow::serialText(int row) const { return row >= 0 && row < 20 ? m_serialTexts[row] : QString(); }
-QString MainWindow::firmwareText(int row) const { return row >= 0 && row < 20 ? m_firmwareTexts[row] : QString(); }
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+constexpr int kRows = 20;
+constexpr int kColumns = 4;
+constexpr int kLastRow = kRows - 1;
+constexpr int kAttempts = 20;
+// The largest datagram a scan read may return.
+constexpr int kScanBufferSize = 12288;
+constexpr int kIdentifyBroadcastLength = 959;
+constexpr int kKeyLength = 6;
+constexpr int kKeyArea = 100;
+
+constexpr int kKeepAliveFirst = 1000;
+constexpr int kKeepAliveNext = 2000;
+
+// Operation timers whose events the dispatcher handles.
+constexpr int kAddressRescanTimer = 4;
+constexpr int kFirmwarePumpTimer = 5;
+constexpr int kDefaultsRescanTimer = 6;
+
+const char* const kOffLineText = QT_TR_NOOP("<font color=\"#dc0000\"><b>OFF Line</b></font>");
+const char* const kCheckingText = QT_TR_NOOP("<font color=\"#009deb\"><b>Checking...</b></font>");
+const char* const kOnLineText = QT_TR_NOOP("<font color=\"#00aa00\"><b>ON Line</b></font>");
+
+} // namespace
+
+void MainWindow::blankTable()
+{
+    // Clearing the table would move its current cell to -1 and run
+    // actualize on the way; only the texts go.
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            if (QTableWidgetItem* item = MainTable->item(r, c))
+                item->setText(QString());
+}
+
+void MainWindow::fillRow(int row, const unsigned char* reply, const QString& addressText)
+{
+    const IdentifyReply found = IdentifyReply::decode(reply, IdentifyReply::kLength);
+    const QString texts[kColumns] = {found.name, found.eventsText(), addressText, found.firmwareText()};
+    for (int c = 0; c < kColumns; ++c) {
+        if (QTableWidgetItem* item = MainTable->item(row, c))
+            item->setText(texts[c]);
+        else
+            MainTable->setItem(row, c, new QTableWidgetItem(texts[c]));
+    }
+    m_serialTexts[row] = found.serialText();
+    m_firmwareTexts[row] = found.firmwareText();
+}
+
+void MainWindow::setUnitButtonsEnabled(bool enabled)
+{
+    for (QPushButton* b : {pushButtonMW4, pushButtonMW8, pushButtonMW2, pushButtonR0, pushButtonR1})
+        b->setEnabled(enabled);
+}
+
+void MainWindow::Scan()
+{
+    blankTable();
+    m_tableSelection = 1;
+    m_link.recreateSocket();
+    std::vector<unsigned char> work(kScanBufferSize, 0);
+    int fill = 0;
+    m_link.failureCounter = 0;
+    m_link.stopEverything();
+    MainTable->setFocus();
+
+    m_link.target = DeviceLink::kBroadcast;
+    m_link.datagramLength = kIdentifyBroadcastLength;
+    work[0] = 73;
+    m_link.sendToTarget(work.data(), kIdentifyBroadcastLength);
+    std::fill_n(work.begin(), DeviceLink::kBufferSize, 0);
+
+    // The scan keeps the event loop waiting, so the window is repainted by
+    // hand after every step; processing events here would let timers fire.
+    auto* progress = new Download(this, "mse", true, {});
+    progress->setWindowTitle(QStringLiteral("Scaning..."));
+    progress->SetProg(0, kLastRow);
+    progress->show();
+    progress->repaint();
+    m_link.waitForData(1000);
+
+    std::fill_n(m_duplicateKey, kKeyArea, 0);
+    int keyOffset = 0;
+
+    // A unit may answer twice in a row: a datagram that repeats, at the key
+    // offset, the key of the one before it is dropped.
+    auto takeUnlessRepeated = [&]() {
+        if (std::memcmp(work.data() + keyOffset, m_duplicateKey, kKeyLength) == 0)
+            std::fill(work.begin(), work.end(), 0);
+        else
+            std::memcpy(m_duplicateKey, work.data(), kKeyLength);
+        m_link.failureCounter = 0;
+    };
+    auto listFind = [&](const QString& addressText) {
+        if (!isIdentifyReply(work.data()))
+            return;
+        fillRow(fill, work.data(), addressText);
+        std::memcpy(m_duplicateKey, work.data() + IdentifyReply::kMacOffset, kKeyLength);
+        keyOffset = IdentifyReply::kMacOffset;
+        fill = std::min(fill + 1, kLastRow);
+    };
+
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::fill(work.begin(), work.end(), 0);
+        const qint64 n = m_link.readWaitRead(work.data(), kScanBufferSize, 100, 300);
+        if (n < 0) {
+            ++m_link.failureCounter;
+            if (m_link.failureCounter > kAttempts - 1) {
+                StopAllTimers();
+                showLinkError(tr("No  device was found.\nPlease check connection and power source."), 100, 10,
+                              10);
+                break;
+            }
+        } else {
+            takeUnlessRepeated();
+            listFind(IdentifyReply::decode(work.data(), IdentifyReply::kLength).addressText());
+        }
+        progress->SetProg(attempt, kLastRow);
+        progress->repaint();
+    }
+
+    // The IP table phase: entries from 0 on, one per attempt left.
+    MainTable->setCurrentCell(0, 0);
+    const int broadcastFinds = fill;
+    progress->setWindowTitle(QStringLiteral("IP table searching..."));
+    progress->SetProg(0, kLastRow - broadcastFinds);
+    progress->show();
+    progress->repaint();
+    int probes = 0;
+    m_link.failureCounter = 0;
+    std::fill_n(m_duplicateKey, kKeyArea, 0);
+
+    for (int attempt = broadcastFinds; attempt < kAttempts; ++attempt) {
+        std::fill(work.begin(), work.end(), 0);
+        const unsigned char* entry = m_ipTable + 4 * (attempt - broadcastFinds);
+        const QString addressText = ipBytesToText(entry);
+        bool found = false;
+        // An empty entry is not probed, and counts as a miss.
+        if (::BytesToIP(entry) != 0) {
+            ++probes;
+            found = ProbeAddress(addressText, work.data());
+        }
+        if (found) {
+            takeUnlessRepeated();
+            listFind(addressText);
+        } else {
+            ++m_link.failureCounter;
+            if (broadcastFinds == 0 && m_link.failureCounter > kAttempts - 1) {
+                StopAllTimers();
+                if (probes >= 1)
+                    showLinkError(QString::number(probes) +
+                                      tr(" IP addresses from IP table checked,\nbut no devices found."),
+                                  100, 10, 10);
+                break;
+            }
+        }
+        progress->SetProg(attempt, kLastRow);
+        progress->repaint();
+    }
+
+    progress->close();
+    delete progress;
+    actualize();
+}
+
+bool MainWindow::ProbeAddress(QString address, unsigned char* out)
+{
+    // A text that is no address leaves the probe without a target: nothing
+    // is sent to 0.0.0.0.
+    unsigned char bytes[4] = {0, 0, 0, 0};
+    ::IPTextToBytes(address, bytes);
+    return m_link.identifyProbe(::BytesToIP(bytes), out);
+}
+
+void MainWindow::actualize()
+{
+    m_currentRow = MainTable->currentRow();
+    if (m_tableSelection != 1)
+        return;
+    QString text;
+    if (m_currentRow >= 0)
+        if (const QTableWidgetItem* item = MainTable->item(m_currentRow, 2))
+            text = item->text();
+    const bool valid = IPTextToBytes(text, m_link.unitBytes);
+    if (valid)
+        m_link.unitAddress = BytesToIP(m_link.unitBytes);
+    m_link.target = m_link.unitAddress;
+    setUnitButtonsEnabled(!text.isEmpty() && valid);
+}
+
+bool MainWindow::ConnectToIP()
+{
+    if (!IPTextToBytes(lineEditMW1->text(), m_link.unitBytes))
+        return false;
+    m_link.unitAddress = BytesToIP(m_link.unitBytes);
+    // The typed address is the unit the commands act on until the operator
+    // picks another cell; the table's row must not take it back.
+    m_currentRow = MainTable->currentRow();
+    m_link.target = m_link.unitAddress;
+    setUnitButtonsEnabled(true);
+    return true;
+}
+
+void MainWindow::SetIP()
+{
+    StopAllTimers();
+    const int row = MainTable->currentRow();
+    if (row >= 0)
+        if (const QTableWidgetItem* item = MainTable->item(row, 3))
+            IPTextToBytes(item->text(), m_link.unitBytes);
+    m_link.unitAddress = BytesToIP(m_link.unitBytes);
+    ShowAIP(m_link.unitAddress);
+}
+
+void MainWindow::showIPtable()
+{
+    // A settings file that cannot be read or created leaves the editor with
+    // the table in memory; the editor reports its own file errors on save.
+    IpTableImage::loadSettings(QString::fromLatin1(IpTableImage::kSettingsFileName), m_ipTable);
+    m_ipTableEditor->setData(m_ipTable);
+    m_ipTableEditor->show();
+}
+
+void MainWindow::setOnlineStatus(const char* text)
+{
+    textLabelOFF->setText(tr(text));
+}
+
+bool MainWindow::ping()
+{
+    setOnlineStatus(kOffLineText);
+    const QString text = lineEditMW1->text();
+    m_link.restartKeepAlive(0);
+    if (IPTextToBytes(text, m_link.unitBytes)) {
+        setOnlineStatus(kCheckingText);
+        m_link.unitAddress = BytesToIP(m_link.unitBytes);
+        m_link.target = m_link.unitAddress;
+        m_link.restartKeepAlive(kKeepAliveFirst);
+    }
+    return true;
+}
+
+void MainWindow::keepAliveTick()
+{
+    const qint64 n = m_link.keepAliveExchange();
+    if (n > 0 && isIdentifyReply(m_link.receiveBuffer.data())) {
+        setOnlineStatus(kOnLineText);
+        m_link.restartKeepAlive(kKeepAliveNext);
+    } else {
+        setOnlineStatus(kOffLineText);
+        m_link.restartKeepAlive(0);
+    }
+}
+
+void MainWindow::timerEvent(QTimerEvent* idtim)
+{
+    // Stopped timers hold -10, which no running timer has, so at most one
+    // branch runs for an event.
+    const int e = idtim->timerId();
+    bool handled = false;
+    if (e == m_link.keepAliveTimer) {
+        handled = true;
+        keepAliveTick();
+    }
+    if (e == m_link.operationTimer[kAddressRescanTimer]) {
+        handled = true;
+        StopAllTimers();
+        Scan();
+    }
+    if (e == m_link.operationTimer[kFirmwarePumpTimer]) {
+        handled = true;
+        firmwareTick();
+    }
+    if (e == m_link.operationTimer[kDefaultsRescanTimer]) {
+        handled = true;
+        StopAllTimers();
+        Scan();
+    }
+    if (!handled && !m_timers.contains(e))
+        QDialog::timerEvent(idtim);
+}
+
+QString MainWindow::serialText(int row) const
+{
+    return row >= 0 && row < kRows ? m_serialTexts[row] : QString();
+}
+QString MainWindow::firmwareText(int row) const
+{
+    return row >= 0 && row < kRows ? m_firmwareTexts[row] : QString();
+}

@@ -3,3 +3,5 @@
 
 bool MainWindow::Firmware() { return true; }
 bool MainWindow::PrepareFirmwareUpload() { return false; }
+
+void MainWindow::firmwareTick() {}

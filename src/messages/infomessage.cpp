@@ -78,6 +78,10 @@ InfoMessage::InfoMessage(QWidget* parent, const char* name, bool modal, Qt::Wind
     connect(pushButtonInf2, &QPushButton::clicked, this, &InfoMessage::reject);
 
     setTabOrder(pushButtonInf2, pushButtonInf1);
+    // With two buttons in the chain the pair above changes nothing in Tab's
+    // cycle; what it means is that No, not Yes, holds the focus when the
+    // question opens, so a stray Space never confirms.
+    pushButtonInf2->setFocus();
     init();
 }
 

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -14,6 +15,12 @@ void setMessageLabel(QLabel* label, const QString& text, const QColor& color)
     p.setColor(QPalette::WindowText, color);
     label->setPalette(p);
     label->setText(text);
+    // The message is never wrapped: a long line widens the box. The label's
+    // fixed minimum lets the layout squeeze it, so the box grows here.
+    QWidget* box = label->window();
+    if (box->layout())
+        box->layout()->activate();
+    box->resize(box->size().expandedTo(box->sizeHint()));
 }
 
 MessageErr::MessageErr(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)

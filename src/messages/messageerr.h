@@ -43,5 +43,6 @@ class MessageErr : public QDialog
 };
 
 // Puts a message into a box's label: the colour first, in every colour group,
-// so that the text never shows for a moment in the previous colour.
+// so that the text never shows for a moment in the previous colour; then
+// widens the box where the text needs more room.
 void setMessageLabel(QLabel* label, const QString& text, const QColor& color);

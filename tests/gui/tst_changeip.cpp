@@ -1,6 +1,7 @@
 // The change-address prompt as a dialog of its own: its fields, how it
 // closes, and the address GetNewIP makes of the typed text.
 #include "dialogs/changeip.h"
+#include "gui/modal.h"
 #include "messages/messageerr.h"
 
 #include <QApplication>
@@ -9,24 +10,15 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
 namespace
 {
 
-int execWith(ChangeIP& prompt, const std::function<void(ChangeIP*)>& action)
+int execWith(ChangeIP& prompt, std::function<void(ChangeIP*)> action)
 {
-    QTimer::singleShot(0, [action] {
-        auto* active = qobject_cast<ChangeIP*>(QApplication::activeModalWidget());
-        auto closer = qScopeGuard([] {
-            if (QWidget* w = QApplication::activeModalWidget())
-                w->close();
-        });
-        QVERIFY(active);
-        action(active);
-    });
+    answerModal<ChangeIP>(std::move(action));
     return prompt.exec();
 }
 
@@ -92,9 +84,9 @@ void TestChangeIP::answers_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("result");
-    QTest::newRow("Apply") << "apply" << int(QDialog::Accepted);
+    QTest::newRow("Apply") << "accept" << int(QDialog::Accepted);
     QTest::newRow("Alt+A") << "alt+a" << int(QDialog::Accepted);
-    QTest::newRow("Cancel") << "cancel" << int(QDialog::Rejected);
+    QTest::newRow("Cancel") << "reject" << int(QDialog::Rejected);
     QTest::newRow("Escape") << "escape" << int(QDialog::Rejected);
     QTest::newRow("window closed") << "close" << int(QDialog::Rejected);
 }
@@ -106,21 +98,9 @@ void TestChangeIP::answers()
 
     ChangeIP prompt(nullptr, "info", true);
     const int answer = execWith(prompt, [how](ChangeIP* p) {
-        QVERIFY(QTest::qWaitForWindowActive(p));
         // Apply tests nothing while the prompt is open.
         QTest::keyClicks(p->lineEditNewIP, QStringLiteral("not an address"));
-        if (how == "apply")
-            QTest::mouseClick(p->pushButtonN1, Qt::LeftButton);
-        else if (how == "alt+a")
-            QTest::keyClick(p, Qt::Key_A, Qt::AltModifier);
-        else if (how == "cancel")
-            QTest::mouseClick(p->pushButtonN2, Qt::LeftButton);
-        else if (how == "escape")
-            QTest::keyClick(p->lineEditNewIP, Qt::Key_Escape);
-        else
-            p->close();
-        // A mnemonic clicks its button after a short animation.
-        QTRY_VERIFY(!p->isVisible());
+        endDialog(p, how, p->pushButtonN1, p->pushButtonN2, p->lineEditNewIP);
     });
     QCOMPARE(answer, result);
     QVERIFY(!prompt.findChild<MessageErr*>());

@@ -1,14 +1,13 @@
 // The password prompt as a dialog of its own: its field, its texts and how
 // each way of closing it answers.
+#include "gui/modal.h"
 #include "messages/password.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -16,17 +15,9 @@ namespace
 {
 
 // Runs the prompt modally and acts on it from inside its event loop.
-int execWith(Password& prompt, const std::function<void(Password*)>& action)
+int execWith(Password& prompt, std::function<void(Password*)> action)
 {
-    QTimer::singleShot(0, [action] {
-        auto* active = qobject_cast<Password*>(QApplication::activeModalWidget());
-        auto closer = qScopeGuard([] {
-            if (QWidget* w = QApplication::activeModalWidget())
-                w->close();
-        });
-        QVERIFY(active);
-        action(active);
-    });
+    answerModal<Password>(std::move(action));
     return prompt.exec();
 }
 
@@ -84,7 +75,7 @@ void TestPassword::answers_data()
     QTest::newRow("Accept button") << "accept" << int(QDialog::Accepted);
     QTest::newRow("Enter") << "enter" << int(QDialog::Accepted);
     QTest::newRow("Alt+A") << "alt+a" << int(QDialog::Accepted);
-    QTest::newRow("Cancel button") << "cancel" << int(QDialog::Rejected);
+    QTest::newRow("Cancel button") << "reject" << int(QDialog::Rejected);
     QTest::newRow("Escape") << "escape" << int(QDialog::Rejected);
     QTest::newRow("Alt+C") << "alt+c" << int(QDialog::Rejected);
     QTest::newRow("window closed") << "close" << int(QDialog::Rejected);
@@ -97,24 +88,8 @@ void TestPassword::answers()
 
     Password prompt(nullptr, "pas", true);
     const int answer = execWith(prompt, [how](Password* p) {
-        QVERIFY(QTest::qWaitForWindowActive(p));
         QTest::keyClicks(p->lineEditPasw, QStringLiteral("abcd"));
-        if (how == "accept")
-            QTest::mouseClick(p->pushButtonPswOk, Qt::LeftButton);
-        else if (how == "enter")
-            QTest::keyClick(p->lineEditPasw, Qt::Key_Return);
-        else if (how == "alt+a")
-            QTest::keyClick(p, Qt::Key_A, Qt::AltModifier);
-        else if (how == "cancel")
-            QTest::mouseClick(p->pushButtonPaswCan, Qt::LeftButton);
-        else if (how == "escape")
-            QTest::keyClick(p->lineEditPasw, Qt::Key_Escape);
-        else if (how == "alt+c")
-            QTest::keyClick(p, Qt::Key_C, Qt::AltModifier);
-        else
-            p->close();
-        // A mnemonic clicks its button after a short animation.
-        QTRY_VERIFY(!p->isVisible());
+        endDialog(p, how, p->pushButtonPswOk, p->pushButtonPaswCan, p->lineEditPasw);
     });
     QCOMPARE(answer, result);
     QCOMPARE(prompt.GetPassword(), QStringLiteral("abcd"));

@@ -1,0 +1,107 @@
+#include "iptablefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace IpTableImage
+{
+
+const char* const kSettingsFileName = "kconf.ini";
+
+namespace
+{
+
+bool writeAll(QFileDevice& file, const unsigned char* data, qint64 length)
+{
+    return file.write(reinterpret_cast<const char*>(data), length) == length;
+}
+
+} // namespace
+
+FileError loadSettings(const QString& path, unsigned char* table)
+{
+    const QFileInfo info(path);
+    // Something that is not a regular file is neither read nor replaced.
+    if (info.exists() && !info.isFile())
+        return FileError::Open;
+    if (info.exists() && info.size() >= kSize) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return FileError::Open;
+        char image[kSize];
+        if (file.read(image, kSize) != kSize)
+            return FileError::Read;
+        std::memcpy(table, image, kSize);
+        return FileError::None;
+    }
+
+    std::memset(table, 0, kSize);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return FileError::Open;
+    if (!writeAll(file, table, kSize) || !file.flush())
+        return FileError::Write;
+    return FileError::None;
+}
+
+FileError saveSettings(const QString& path, const unsigned char* table)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return FileError::Open;
+    // Opened for reading and writing, never truncated: whatever goes wrong,
+    // the file cannot end up shorter than it was.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return FileError::Open;
+    const qint64 oldLength = file.size();
+    unsigned char image[kNewSettingsSize] = {};
+    std::memcpy(image, table, kSize);
+    const qint64 length = oldLength == 0 ? kNewSettingsSize : kSize;
+    if (!file.seek(0) || !writeAll(file, image, length) || !file.flush())
+        return FileError::Write;
+    return FileError::None;
+}
+
+FileError importFile(const QString& path, unsigned char* table)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return FileError::Open;
+    // One byte more than the table tells a longer file from an exact one,
+    // whatever the file system reports as its size.
+    char image[kSize + 1];
+    qint64 total = 0;
+    while (total < kSize + 1) {
+        const qint64 n = file.read(image + total, kSize + 1 - total);
+        if (n < 0)
+            return FileError::Read;
+        if (n == 0)
+            break;
+        total += n;
+    }
+    if (total != kSize)
+        return FileError::Size;
+    std::memcpy(table, image, kSize);
+    return FileError::None;
+}
+
+FileError exportFile(const QString& path, const unsigned char* table)
+{
+    if (QFileInfo(path).isDir())
+        return FileError::Open;
+    QSaveFile file(path);
+    // A file the operator may write in a folder where no new file can be
+    // made is still written, then in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return FileError::Open;
+    if (!writeAll(file, table, kSize) || !file.commit())
+        return FileError::Write;
+    return FileError::None;
+}
+
+} // namespace IpTableImage

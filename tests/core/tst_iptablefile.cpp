@@ -1,0 +1,224 @@
+#include "core/iptablefile.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using IpTableImage::FileError;
+
+Q_DECLARE_METATYPE(IpTableImage::FileError)
+
+namespace
+{
+
+// A value of the current test row, inline in an expression.
+template <typename T> T fetched(const char* column)
+{
+    return *static_cast<T*>(QTest::qData(column, qMetaTypeId<T>()));
+}
+
+// What stands at the file's place before the operation.
+enum class Start { Missing, Directory, Bytes };
+
+QByteArray pattern(int length, char first = 1)
+{
+    QByteArray b(length, '\0');
+    for (int i = 0; i < length; ++i)
+        b[i] = char(first + i);
+    return b;
+}
+
+const QByteArray kTable = pattern(80, 'A');
+
+QByteArray asBytes(const unsigned char* data, int length)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), length);
+}
+
+// The file as it is now; an empty QByteArray with isNull() for none.
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray all = f.readAll();
+    if (all.isNull())
+        all = QByteArray("");
+    return all;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Start)
+
+class TestIpTableFile : public QObject
+{
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void init();
+    void loadSettings_data();
+    void loadSettings();
+    void saveSettings_data();
+    void saveSettings();
+    void importFile_data();
+    void importFile();
+    void exportFile_data();
+    void exportFile();
+
+  private:
+    void prepare(Start start, const QByteArray& bytes);
+
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+void TestIpTableFile::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_path = m_dir.filePath(QStringLiteral("kconf.ini"));
+    QDir(m_path).removeRecursively();
+    QFile::remove(m_path);
+}
+
+void TestIpTableFile::prepare(Start start, const QByteArray& bytes)
+{
+    if (start == Start::Directory) {
+        QVERIFY(QDir().mkpath(m_path));
+        return;
+    }
+    if (start == Start::Bytes) {
+        QFile f(m_path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+    }
+}
+
+void TestIpTableFile::loadSettings_data()
+{
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<FileError>("error");
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray old = pattern(80, 'a'); // what the table held before
+    const QByteArray zeros(80, '\0');
+    QTest::newRow("missing: created with 80 zeros")
+        << Start::Missing << QByteArray() << FileError::None << zeros << zeros;
+    QTest::newRow("empty: 80 zeros") << Start::Bytes << QByteArray("") << FileError::None << zeros << zeros;
+    QTest::newRow("60 bytes: overwritten with 80 zeros")
+        << Start::Bytes << pattern(60) << FileError::None << zeros << zeros;
+    QTest::newRow("80 bytes: read, unchanged")
+        << Start::Bytes << pattern(80) << FileError::None << pattern(80) << pattern(80);
+    QTest::newRow("82 bytes: first 80, unchanged")
+        << Start::Bytes << pattern(82) << FileError::None << pattern(80) << pattern(82);
+    QTest::newRow("100 bytes: first 80, unchanged")
+        << Start::Bytes << pattern(100) << FileError::None << pattern(80) << pattern(100);
+    QTest::newRow("directory: nothing read or written")
+        << Start::Directory << QByteArray() << FileError::Open << old << QByteArray();
+}
+
+void TestIpTableFile::loadSettings()
+{
+    QFETCH(Start, start);
+    prepare(start, fetched<QByteArray>("before"));
+    unsigned char table[80];
+    memcpy(table, pattern(80, 'a').constData(), 80);
+    QCOMPARE(IpTableImage::loadSettings(m_path, table), fetched<FileError>("error"));
+    QCOMPARE(asBytes(table, 80), fetched<QByteArray>("table"));
+    QCOMPARE(contents(m_path), fetched<QByteArray>("after"));
+    if (start == Start::Directory)
+        QVERIFY(QFileInfo(m_path).isDir());
+}
+
+void TestIpTableFile::saveSettings_data()
+{
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<FileError>("error");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("missing: table and two zeros")
+        << Start::Missing << QByteArray() << FileError::None << kTable + QByteArray(2, '\0');
+    QTest::newRow("empty: table and two zeros")
+        << Start::Bytes << QByteArray("") << FileError::None << kTable + QByteArray(2, '\0');
+    QTest::newRow("1 byte: the table") << Start::Bytes << pattern(1) << FileError::None << kTable;
+    QTest::newRow("79 bytes: the table") << Start::Bytes << pattern(79) << FileError::None << kTable;
+    QTest::newRow("80 bytes: replaced") << Start::Bytes << pattern(80) << FileError::None << kTable;
+    QTest::newRow("82 bytes: the last two kept")
+        << Start::Bytes << pattern(82) << FileError::None << kTable + pattern(82).mid(80);
+    QTest::newRow("100 bytes: length and tail kept")
+        << Start::Bytes << pattern(100) << FileError::None << kTable + pattern(100).mid(80);
+    QTest::newRow("3000 bytes: length and tail kept")
+        << Start::Bytes << pattern(3000) << FileError::None << kTable + pattern(3000).mid(80);
+    QTest::newRow("directory: refused")
+        << Start::Directory << QByteArray() << FileError::Open << QByteArray();
+}
+
+void TestIpTableFile::saveSettings()
+{
+    QFETCH(Start, start);
+    prepare(start, fetched<QByteArray>("before"));
+    QCOMPARE(IpTableImage::saveSettings(m_path, reinterpret_cast<const unsigned char*>(kTable.constData())),
+             fetched<FileError>("error"));
+    QCOMPARE(contents(m_path), fetched<QByteArray>("after"));
+}
+
+void TestIpTableFile::importFile_data()
+{
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("missing") << Start::Missing << QByteArray() << false;
+    QTest::newRow("directory") << Start::Directory << QByteArray() << false;
+    QTest::newRow("0 bytes") << Start::Bytes << QByteArray("") << false;
+    QTest::newRow("79 bytes") << Start::Bytes << pattern(79) << false;
+    QTest::newRow("80 bytes") << Start::Bytes << pattern(80) << true;
+    QTest::newRow("81 bytes") << Start::Bytes << pattern(81) << false;
+    QTest::newRow("82 bytes (a settings file)") << Start::Bytes << pattern(82) << false;
+}
+
+void TestIpTableFile::importFile()
+{
+    QFETCH(QByteArray, before);
+    prepare(fetched<Start>("start"), before);
+    unsigned char table[80];
+    memset(table, 0x5a, sizeof table);
+    const FileError error = IpTableImage::importFile(m_path, table);
+    if (fetched<bool>("accepted")) {
+        QCOMPARE(error, FileError::None);
+        QCOMPARE(asBytes(table, 80), before);
+    } else {
+        QVERIFY(error != FileError::None);
+        QCOMPARE(asBytes(table, 80), QByteArray(80, 0x5a));
+    }
+}
+
+void TestIpTableFile::exportFile_data()
+{
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<FileError>("error");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("new file") << Start::Missing << QByteArray() << FileError::None << kTable;
+    QTest::newRow("over 100 bytes: exactly 80") << Start::Bytes << pattern(100) << FileError::None << kTable;
+    QTest::newRow("over 10 bytes: exactly 80") << Start::Bytes << pattern(10) << FileError::None << kTable;
+    QTest::newRow("directory: refused")
+        << Start::Directory << QByteArray() << FileError::Open << QByteArray();
+}
+
+void TestIpTableFile::exportFile()
+{
+    prepare(fetched<Start>("start"), fetched<QByteArray>("before"));
+    QCOMPARE(IpTableImage::exportFile(m_path, reinterpret_cast<const unsigned char*>(kTable.constData())),
+             fetched<FileError>("error"));
+    QCOMPARE(contents(m_path), fetched<QByteArray>("after"));
+}
+
+QTEST_GUILESS_MAIN(TestIpTableFile)
+#include "tst_iptablefile.moc"
