@@ -275,30 +275,21 @@ void MainWindow::keepAliveTick()
 
 void MainWindow::timerEvent(QTimerEvent* idtim)
 {
-    // Stopped timers hold -10, which no running timer has, so at most one
-    // branch runs for an event.
+    // Stopped timers hold -10, which no running timer has, so an event
+    // belongs to one timer at most; each rescan stops the timer that fired
+    // before it scans.
     const int e = idtim->timerId();
-    bool handled = false;
+    const int* operation = m_link.operationTimer;
     if (e == m_link.keepAliveTimer) {
-        handled = true;
         keepAliveTick();
-    }
-    if (e == m_link.operationTimer[kAddressRescanTimer]) {
-        handled = true;
+    } else if (e == operation[kAddressRescanTimer] || e == operation[kDefaultsRescanTimer]) {
         StopAllTimers();
         Scan();
-    }
-    if (e == m_link.operationTimer[kFirmwarePumpTimer]) {
-        handled = true;
+    } else if (e == operation[kFirmwarePumpTimer]) {
         firmwareTick();
-    }
-    if (e == m_link.operationTimer[kDefaultsRescanTimer]) {
-        handled = true;
-        StopAllTimers();
-        Scan();
-    }
-    if (!handled && !m_timers.contains(e))
+    } else if (!m_timers.contains(e)) {
         QDialog::timerEvent(idtim);
+    }
 }
 
 QString MainWindow::serialText(int row) const

@@ -1,4 +1,5 @@
 #include "core/iptablefile.h"
+#include "testfiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -7,6 +8,9 @@
 #include <QtTest>
 
 using IpTableImage::FileError;
+using testfiles::contents;
+using testfiles::pattern;
+using testfiles::Start;
 
 Q_DECLARE_METATYPE(IpTableImage::FileError)
 
@@ -19,17 +23,6 @@ template <typename T> T fetched(const char* column)
     return *static_cast<T*>(QTest::qData(column, qMetaTypeId<T>()));
 }
 
-// What stands at the file's place before the operation.
-enum class Start { Missing, Directory, Bytes };
-
-QByteArray pattern(int length, char first = 1)
-{
-    QByteArray b(length, '\0');
-    for (int i = 0; i < length; ++i)
-        b[i] = char(first + i);
-    return b;
-}
-
 const QByteArray kTable = pattern(80, 'A');
 
 QByteArray asBytes(const unsigned char* data, int length)
@@ -37,21 +30,7 @@ QByteArray asBytes(const unsigned char* data, int length)
     return QByteArray(reinterpret_cast<const char*>(data), length);
 }
 
-// The file as it is now; an empty QByteArray with isNull() for none.
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QByteArray all = f.readAll();
-    if (all.isNull())
-        all = QByteArray("");
-    return all;
-}
-
 } // namespace
-
-Q_DECLARE_METATYPE(Start)
 
 class TestIpTableFile : public QObject
 {
@@ -69,8 +48,6 @@ class TestIpTableFile : public QObject
     void exportFile();
 
   private:
-    void prepare(Start start, const QByteArray& bytes);
-
     QTemporaryDir m_dir;
     QString m_path;
 };
@@ -81,19 +58,6 @@ void TestIpTableFile::init()
     m_path = m_dir.filePath(QStringLiteral("kconf.ini"));
     QDir(m_path).removeRecursively();
     QFile::remove(m_path);
-}
-
-void TestIpTableFile::prepare(Start start, const QByteArray& bytes)
-{
-    if (start == Start::Directory) {
-        QVERIFY(QDir().mkpath(m_path));
-        return;
-    }
-    if (start == Start::Bytes) {
-        QFile f(m_path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(bytes), qint64(bytes.size()));
-    }
 }
 
 void TestIpTableFile::loadSettings_data()
@@ -124,7 +88,7 @@ void TestIpTableFile::loadSettings_data()
 void TestIpTableFile::loadSettings()
 {
     QFETCH(Start, start);
-    prepare(start, fetched<QByteArray>("before"));
+    testfiles::put(m_path, start, fetched<QByteArray>("before"));
     unsigned char table[80];
     memcpy(table, pattern(80, 'a').constData(), 80);
     QCOMPARE(IpTableImage::loadSettings(m_path, table), fetched<FileError>("error"));
@@ -161,7 +125,7 @@ void TestIpTableFile::saveSettings_data()
 void TestIpTableFile::saveSettings()
 {
     QFETCH(Start, start);
-    prepare(start, fetched<QByteArray>("before"));
+    testfiles::put(m_path, start, fetched<QByteArray>("before"));
     QCOMPARE(IpTableImage::saveSettings(m_path, reinterpret_cast<const unsigned char*>(kTable.constData())),
              fetched<FileError>("error"));
     QCOMPARE(contents(m_path), fetched<QByteArray>("after"));
@@ -185,7 +149,7 @@ void TestIpTableFile::importFile_data()
 void TestIpTableFile::importFile()
 {
     QFETCH(QByteArray, before);
-    prepare(fetched<Start>("start"), before);
+    testfiles::put(m_path, fetched<Start>("start"), before);
     unsigned char table[80];
     memset(table, 0x5a, sizeof table);
     const FileError error = IpTableImage::importFile(m_path, table);
@@ -214,7 +178,7 @@ void TestIpTableFile::exportFile_data()
 
 void TestIpTableFile::exportFile()
 {
-    prepare(fetched<Start>("start"), fetched<QByteArray>("before"));
+    testfiles::put(m_path, fetched<Start>("start"), fetched<QByteArray>("before"));
     QCOMPARE(IpTableImage::exportFile(m_path, reinterpret_cast<const unsigned char*>(kTable.constData())),
              fetched<FileError>("error"));
     QCOMPARE(contents(m_path), fetched<QByteArray>("after"));

@@ -1,0 +1,86 @@
+// Scans that find no unit: the messages and what is sent.
+#include "scanhelpers.h"
+
+#include "messages/messageerr.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace scan;
+
+class TestScanEmpty : public QObject
+{
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void init();
+    void cleanup();
+    void noUnit_data();
+    void noUnit();
+
+  private:
+    Bench m_bench;
+};
+
+void TestScanEmpty::init()
+{
+    m_bench.setUp();
+}
+
+void TestScanEmpty::cleanup()
+{
+    m_bench.tearDown();
+}
+
+void TestScanEmpty::noUnit_data()
+{
+    QTest::addColumn<QStringList>("entries"); // addresses at entries 0, 5, 10, ...
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty IP table") << QStringList()
+                                    << "No  device was found.\nPlease check connection and power source.";
+    QTest::newRow("two entries") << QStringList{"10.77.0.30", "10.77.0.31"}
+                                 << "2 IP addresses from IP table checked,\nbut no devices found.";
+}
+
+void TestScanEmpty::noUnit()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+
+    sim::Simulator& s = *m_bench.sim;
+    MainWindow& w = *m_bench.window;
+    QVERIFY(s.start());
+    QList<QPair<int, QString>> table;
+    for (int i = 0; i < entries.size(); ++i)
+        table.append({5 * i, entries[i]});
+    loadIpTable(w, table);
+    // Leftovers of an earlier scan are emptied.
+    w.MainTable->setItem(4, 0, new QTableWidgetItem("Old"));
+    w.MainTable->setItem(4, 2, new QTableWidgetItem("10.77.0.40"));
+
+    QTest::mouseClick(w.pushButtonMW1, Qt::LeftButton);
+
+    // The second message, when it comes, replaces the first in the shared box.
+    QVERIFY(w.errorBox()->isVisible());
+    QCOMPARE(w.errorBox()->textLabelMeEr->text(), message);
+    QCOMPARE(w.errorBox()->textLabelMeEr->palette().color(QPalette::WindowText), QColor(100, 10, 10));
+    QCOMPARE(row(w, 4), kEmptyRow);
+    QVERIFY(!w.pushButtonMW2->isEnabled());
+
+    const QList<sim::Received> sent = s.received();
+    QCOMPARE(sent.size(), 1 + entries.size());
+    QCOMPARE(sent[0].bytes, identifyRequest(959));
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(sent[1 + i].to, sim::addressValue(entries[i]));
+        QCOMPARE(sent[1 + i].bytes, identifyRequest(956));
+    }
+    w.errorBox()->close();
+}
+
+QTEST_MAIN(TestScanEmpty)
+#include "tst_scanempty.moc"
