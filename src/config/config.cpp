@@ -172,7 +172,9 @@ Config::Config(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
 {
     setObjectName(QString::fromLatin1(name ? name : "Config"));
     setWindowIcon(QIcon(QStringLiteral(":/images/preferences.png")));
-    setModal(modal);
+    // The form itself is modal, whatever flag the caller passes.
+    Q_UNUSED(modal);
+    setModal(true);
 
     ConfigLayout = makeLayout<QVBoxLayout>("ConfigLayout", 11);
     setLayout(ConfigLayout);

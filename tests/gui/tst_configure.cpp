@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -67,6 +68,7 @@ class TestConfigure : public QObject
     void writeOutcomes_data();
     void writeOutcomes();
     void writeGoesToUnitReadFrom();
+    void editorShowsScannedUnit();
 
   private:
     // Acts once on the first modal dialog of type T to become active; a
@@ -97,6 +99,10 @@ void TestConfigure::init()
         sim::UnitSettings unit;
         unit.address = address;
         unit.config = unitRecord();
+        // Distinct identities: a scan drops repeated ones.
+        unit.serial[5] = char(m_sim->unitCount());
+        unit.mac[5] = char(m_sim->unitCount() + 1);
+        unit.firmware[2] = quint8(m_sim->unitCount() + 7);
         m_sim->addUnit(unit);
     }
     QVERIFY(m_sim->start());
@@ -332,6 +338,39 @@ void TestConfigure::writeGoesToUnitReadFrom()
     QVERIFY(m_window->findChild<InfoMes2*>("mse"));
     // Afterwards the window speaks to its current unit again.
     QCOMPARE(m_window->link().target, sim::addressValue(kOtherUnit));
+}
+
+// A unit found by a scan and chosen in the table: the editor shows the
+// serial and firmware texts of its row.
+void TestConfigure::editorShowsScannedUnit()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTest::mouseClick(m_window->pushButtonMW1, Qt::LeftButton);
+    QTableWidget* table = m_window->MainTable;
+    int row = -1;
+    for (int r = 0; r < table->rowCount() && row < 0; ++r)
+        if (table->item(r, 2) && table->item(r, 2)->text() == kOtherUnit)
+            row = r;
+    QVERIFY(row >= 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(row, 0)).center());
+    QCOMPARE(m_window->currentRow(), row);
+    QVERIFY(!m_window->serialText(row).isEmpty());
+
+    QString serial;
+    QString firmware;
+    configure("abcd", [&](Config* editor) {
+        serial = editor->textLabelSN->text();
+        firmware = editor->textLabelFSN->text();
+        QTest::mouseClick(editor->pushButtonCancel, Qt::LeftButton);
+    });
+    QVERIFY(m_editorOpened);
+    QCOMPARE(serial, m_window->serialText(row));
+    QCOMPARE(firmware, m_window->firmwareText(row));
+    QCOMPARE(firmware, table->item(row, 3)->text());
+    QCOMPARE(m_sim->received(1, 0, 1).last().to, sim::addressValue(kOtherUnit));
+    QVERIFY(writes().isEmpty());
 }
 
 QTEST_MAIN(TestConfigure)
