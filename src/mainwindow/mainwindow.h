@@ -170,6 +170,11 @@ private:
 
     // --- configuration and clock (mainwindow_config.cpp) ---
 
+    // The unit whose record the editor holds. Timers keep running while the
+    // editor is open and a rescan may make another unit current; the record
+    // (addresses, MACs, password) goes back to the unit it came from.
+    quint32 m_configUnit = 0;
+
     // --- firmware (mainwindow_firmware.cpp) ---
 
     // One tick of the firmware packet pump (operation timer 5).

@@ -1,7 +1,93 @@
 // Configuration and clock transfer between a unit and the editors.
 #include "mainwindow.h"
 
-void MainWindow::Configure() {}
-bool MainWindow::WriteConfiguration(int) { return false; }
+#include "config/config.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace
+{
+
+constexpr unsigned char kUnitClass = 1;
+constexpr unsigned char kReadConfiguration = 1;
+constexpr unsigned char kWriteConfiguration = 9;
+constexpr int kRequestLength = 959;
+constexpr int kPasswordOffset = 3;
+constexpr int kPasswordField = 30;
+constexpr int kBlockOffset = kPasswordOffset + kPasswordField;
+// The write request is the block with its header, password field and 9 zero bytes around it.
+constexpr int kWriteOverhead = kBlockOffset + 9;
+
+} // namespace
+
+void MainWindow::Configure()
+{
+    // Cancel still reads, with no password characters.
+    promptPassword();
+    unsigned char code[64] = {};
+    const int count = std::min(sifrpass(m_link.password, code), kPasswordField);
+
+    std::array<unsigned char, DeviceLink::kBufferSize> buffer{};
+    m_link.failureCounter = 0;
+    m_link.target = m_link.unitAddress;
+    m_link.datagramLength = kRequestLength;
+    buffer[0] = kUnitClass;
+    buffer[2] = kReadConfiguration;
+    std::memcpy(buffer.data() + kPasswordOffset, code, static_cast<size_t>(count));
+    m_link.standardExchange(buffer.data(), m_link.datagramLength + 3, buffer.data());
+
+    if (isWrongPassword(buffer.data(), kUnitClass, kReadConfiguration)) {
+        handleWrongPassword();
+        return;
+    }
+    if (!isAccepted(buffer.data(), kUnitClass))
+        return;
+
+    m_configUnit = m_link.target;
+    m_config->SetData(buffer.data() + 3, serialText(m_currentRow), firmwareText(m_currentRow),
+                      m_link.password, m_link.unitAddress);
+    m_link.receiveBuffer.fill(0);
+    if (m_config->exec() != QDialog::Accepted)
+        return;
+    const int length = m_config->GetData(m_link.receiveBuffer.data());
+    WriteConfiguration(length);
+}
+
+bool MainWindow::WriteConfiguration(int length)
+{
+    // The block comes from the receive buffer and must leave room for the
+    // header and the password field in a request of the same size.
+    length = std::clamp(length, 0, DeviceLink::kBufferSize - kWriteOverhead);
+
+    unsigned char code[64] = {};
+    sifrpass(m_link.password, code);
+    std::array<unsigned char, DeviceLink::kBufferSize> request{};
+    m_link.failureCounter = 0;
+    m_link.target = m_configUnit;
+    m_link.datagramLength = kRequestLength;
+    request[0] = kUnitClass;
+    request[2] = kWriteConfiguration;
+    std::memcpy(request.data() + kPasswordOffset, code, kPasswordField);
+    std::memcpy(request.data() + kBlockOffset, m_link.receiveBuffer.data(), static_cast<size_t>(length));
+    m_link.standardExchange(request.data(), length + kWriteOverhead, request.data());
+    m_link.target = m_link.unitAddress;
+
+    if (isAccepted(request.data(), kUnitClass)) {
+        showInformation(tr("New configuration was accepted.<br>Please wait for Norvane's restart."));
+        return true;
+    }
+    if (isWrongPassword(request.data(), kUnitClass, kWriteConfiguration)) {
+        // Unlike the guarded commands, the write keeps the password and the timers.
+        showLinkError(tr("Incorrect password."), 150, 10, 10);
+        return false;
+    }
+    showLinkError(tr("ERROR: New configuration wasn't accepted."), 150, 10, 10);
+    return false;
+}
+
 void MainWindow::SetDate() {}
 void MainWindow::DoDateTime(unsigned char*) {}

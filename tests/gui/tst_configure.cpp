@@ -1,0 +1,377 @@
+// Configure from end to end against simulated units: the read with its
+// password, the editor, and the write with every outcome the operator sees.
+#include "config/config.h"
+#include "config/newpas.h"
+#include "core/configsample.h"
+#include "core/ipv4.h"
+#include "editorinput.h"
+#include "mainwindow/mainwindow.h"
+#include "messages/infomes2.h"
+#include "messages/messageerr.h"
+#include "messages/password.h"
+#include "simulator.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBox>
+
+#include <functional>
+#include <memory>
+
+using editorinput::colorOf;
+using editorinput::retype;
+using editorinput::tick;
+
+namespace
+{
+
+const QString kUnit = "10.77.0.10";
+const QString kOtherUnit = "10.77.0.11";
+
+QByteArray zeros(int n)
+{
+    return QByteArray(n, '\0');
+}
+
+// The record a unit holds: the sample, with the password field a unit of
+// password "abcd" keeps.
+QByteArray unitRecord()
+{
+    return configsample::withPassword(configsample::record(), "YWJjZA==");
+}
+
+} // namespace
+
+class TestConfigure : public QObject
+{
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void applyWithoutEdit();
+    void editedFieldsAndNewPassword();
+    void cancelledPromptStillReads();
+    void readWrongPassword();
+    void readRefused();
+    void writeOutcomes_data();
+    void writeOutcomes();
+    void writeGoesToUnitReadFrom();
+    void editorShowsScannedUnit();
+
+  private:
+    // Acts once on the first modal dialog of type T to become active; a
+    // failed check closes it so that no nested loop is left waiting.
+    template <typename T> void onModal(std::function<void(T*)> action);
+    void selectUnit(const QString& address);
+    // Runs Configure, typing password into the prompt (Cancel when null).
+    void configure(const char* password, std::function<void(Config*)> inEditor = {});
+    QList<sim::Received> writes() const { return m_sim->received(1, 0, 9); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<sim::Simulator> m_sim;
+    std::unique_ptr<MainWindow> m_window;
+    QList<QPointer<QTimer>> m_polls;
+    bool m_editorOpened = false;
+};
+
+void TestConfigure::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+void TestConfigure::init()
+{
+    m_sim = std::make_unique<sim::Simulator>();
+    for (const QString& address : {kUnit, kOtherUnit}) {
+        sim::UnitSettings unit;
+        unit.address = address;
+        unit.config = unitRecord();
+        // Distinct identities: a scan drops repeated ones.
+        unit.serial[5] = char(m_sim->unitCount());
+        unit.mac[5] = char(m_sim->unitCount() + 1);
+        unit.firmware[2] = quint8(m_sim->unitCount() + 7);
+        m_sim->addUnit(unit);
+    }
+    QVERIFY(m_sim->start());
+    m_window = std::make_unique<MainWindow>();
+    m_editorOpened = false;
+    // As choosing the unit in the table would.
+    selectUnit(kUnit);
+    m_window->pushButtonMW2->setEnabled(true);
+}
+
+void TestConfigure::cleanup()
+{
+    for (const QPointer<QTimer>& poll : std::as_const(m_polls))
+        delete poll.data();
+    m_polls.clear();
+    m_window.reset();
+    m_sim.reset();
+}
+
+template <typename T> void TestConfigure::onModal(std::function<void(T*)> action)
+{
+    auto* poll = new QTimer;
+    m_polls.append(poll);
+    poll->setInterval(10);
+    connect(poll, &QTimer::timeout, poll, [poll, action] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        auto closer = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                dialog->close();
+        });
+        action(dialog);
+    });
+    poll->start();
+}
+
+void TestConfigure::selectUnit(const QString& address)
+{
+    DeviceLink& link = m_window->link();
+    link.unitAddress = sim::addressValue(address);
+    LongToIP(link.unitAddress, link.unitBytes);
+}
+
+void TestConfigure::configure(const char* password, std::function<void(Config*)> inEditor)
+{
+    const QString typed = password ? QString::fromLatin1(password) : QString();
+    const bool accept = password != nullptr;
+    onModal<Password>([typed, accept](Password* prompt) {
+        QTest::keyClicks(prompt->lineEditPasw, typed);
+        QTest::mouseClick(accept ? prompt->pushButtonPswOk : prompt->pushButtonPaswCan, Qt::LeftButton);
+    });
+    onModal<Config>([this, inEditor](Config* editor) {
+        m_editorOpened = true;
+        if (inEditor)
+            inEditor(editor);
+        else
+            QTest::mouseClick(editor->pushButtonOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(m_window->pushButtonMW2, Qt::LeftButton);
+}
+
+void TestConfigure::applyWithoutEdit()
+{
+    configure("abcd", [](Config* editor) {
+        QCOMPARE(editor->lineEditN_Name->text(), QString("Station"));
+        QCOMPARE(editor->textLabelSN->text(), QString()); // no discovery: nothing stored for the row
+        QTest::mouseClick(editor->pushButtonOK, Qt::LeftButton);
+    });
+    QVERIFY(m_editorOpened);
+
+    const QList<sim::Received> reads = m_sim->received(1, 0, 1);
+    QCOMPARE(reads.size(), 1);
+    QCOMPARE(reads[0].to, sim::addressValue(kUnit));
+    QCOMPARE(reads[0].bytes.size(), 962);
+    QCOMPARE(reads[0].bytes.left(33), QByteArray("\x01\x00\x01YWJjZA==", 11) + zeros(22));
+    QCOMPARE(reads[0].bytes.mid(33), zeros(962 - 33));
+
+    QCOMPARE(writes().size(), 1);
+    const QByteArray write = writes()[0].bytes;
+    QCOMPARE(writes()[0].to, sim::addressValue(kUnit));
+    QCOMPARE(write.size(), 340);
+    QCOMPARE(write.left(33), QByteArray("\x01\x00\x09YWJjZA==", 11) + zeros(22));
+    QCOMPARE(write.mid(33, 261).toHex(' '), unitRecord().toHex(' '));
+    QCOMPARE(write.mid(294), zeros(46));
+    QCOMPARE(m_sim->unit(0).config, unitRecord());
+
+    auto* info = m_window->findChild<InfoMes2*>("mse");
+    QVERIFY(info);
+    QVERIFY(info->isVisible());
+    QCOMPARE(info->textLabelIM->text(),
+             QString("New configuration was accepted.<br>Please wait for Norvane's restart."));
+    QVERIFY(!m_window->errorBox()->isVisible());
+    QCOMPARE(m_window->link().password, QString("abcd"));
+    QCOMPARE(m_window->link().target, sim::addressValue(kUnit));
+    info->close();
+}
+
+void TestConfigure::editedFieldsAndNewPassword()
+{
+    configure("abcd", [this](Config* editor) {
+        retype(editor->lineEditN_Name, "Kelo 7");
+        retype(editor->lineEditN_IP, "10.77.0.99");
+        editor->toolBox1->setCurrentIndex(2);
+        editor->spinBoxTCP1->selectAll();
+        QTest::keyClicks(editor->spinBoxTCP1, "8080");
+        tick(editor->radioButtonBridge);
+        tick(editor->radioButtonBO1);
+        editor->toolBox1->setCurrentIndex(3);
+        tick(editor->radioButtonSRW);
+        retype(editor->lineEditSPSW, "community");
+        editor->toolBox1->setCurrentIndex(0);
+        onModal<NewPas>([](NewPas* dialog) {
+            QTest::keyClicks(dialog->lineEditNP1, "abcd");
+            QTest::keyClicks(dialog->lineEditNP2, "n3w");
+            QTest::keyClicks(dialog->lineEditNP3, "n3w");
+            QTest::mouseClick(dialog->pushButtonNP1, Qt::LeftButton);
+        });
+        QTest::mouseClick(editor->pushButtonChanPass, Qt::LeftButton);
+        QTest::mouseClick(editor->pushButtonOK, Qt::LeftButton);
+    });
+
+    QByteArray expected = configsample::withPassword(configsample::record(), "bjN3");
+    configsample::putText(expected, 181, QByteArray("Kelo 7\0\0\0\0\0\0\0\0\0", 15));
+    configsample::put(expected, 0, {10, 77, 0, 99});
+    configsample::put(expected, 134, {0x1F, 0x90});
+    configsample::put(expected, 148, {1});
+    configsample::put(expected, 149, {3});
+    configsample::put(expected, 196, {2, 9});
+    configsample::putText(expected, 198, "community\0");
+
+    QCOMPARE(writes().size(), 1);
+    const QByteArray write = writes()[0].bytes;
+    // The request still carries the password the record was read with; the
+    // new one travels inside the record.
+    QCOMPARE(write.mid(3, 30), QByteArray("YWJjZA==") + zeros(22));
+    QCOMPARE(write.mid(33, 261).toHex(' '), expected.toHex(' '));
+    QCOMPARE(m_sim->unit(0).config.toHex(' '), expected.toHex(' '));
+    QCOMPARE(m_window->link().password, QString("abcd"));
+}
+
+void TestConfigure::cancelledPromptStillReads()
+{
+    configure(nullptr);
+    const QList<sim::Received> reads = m_sim->received(1, 0, 1);
+    QCOMPARE(reads.size(), 1);
+    QCOMPARE(reads[0].bytes.size(), 962);
+    QCOMPARE(reads[0].bytes.mid(3, 30), zeros(30));
+    // The unit refuses the empty password.
+    QVERIFY(!m_editorOpened);
+    QCOMPARE(m_window->errorBox()->textLabelMeEr->text(),
+             QString("You entered incorrect password.\nAccess denied."));
+    QVERIFY(writes().isEmpty());
+}
+
+void TestConfigure::readWrongPassword()
+{
+    sim::Behaviour wrong;
+    wrong.mode = sim::Mode::WrongPassword;
+    m_sim->setBehaviour(0, sim::Request::ReadConfig, wrong);
+    configure("abcd");
+    QVERIFY(!m_editorOpened);
+    MessageErr* box = m_window->errorBox();
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->textLabelMeEr->text(), QString("You entered incorrect password.\nAccess denied."));
+    QCOMPARE(colorOf(box->textLabelMeEr), QColor(180, 30, 30));
+    QVERIFY(m_window->link().password.isEmpty());
+    QVERIFY(writes().isEmpty());
+    box->close();
+}
+
+void TestConfigure::readRefused()
+{
+    sim::Behaviour refuse;
+    refuse.mode = sim::Mode::Refuse;
+    m_sim->setBehaviour(0, sim::Request::ReadConfig, refuse);
+    configure("abcd");
+    QCOMPARE(m_sim->received(1, 0, 1).size(), 1);
+    QVERIFY(!m_editorOpened);
+    QVERIFY(!m_window->errorBox()->isVisible());
+    QVERIFY(!m_window->findChild<InfoMes2*>());
+    QVERIFY(writes().isEmpty());
+}
+
+void TestConfigure::writeOutcomes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("message");
+    // clang-format off
+    QTest::newRow("wrong password") << int(sim::Mode::WrongPassword) << "Incorrect password.";
+    QTest::newRow("refused") << int(sim::Mode::Refuse) << "ERROR: New configuration wasn't accepted.";
+    // The no-reply message is replaced by the refusal in the same box.
+    QTest::newRow("no reply") << int(sim::Mode::Silent) << "ERROR: New configuration wasn't accepted.";
+    QTest::newRow("garbage") << int(sim::Mode::Garbage) << "ERROR: New configuration wasn't accepted.";
+    // clang-format on
+}
+
+void TestConfigure::writeOutcomes()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, message);
+    sim::Behaviour behaviour;
+    behaviour.mode = sim::Mode(mode);
+    m_sim->setBehaviour(0, sim::Request::WriteConfig, behaviour);
+    configure("abcd");
+    QVERIFY(m_editorOpened);
+    QCOMPARE(writes().size(), 1);
+    MessageErr* box = m_window->errorBox();
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->textLabelMeEr->text(), message);
+    QCOMPARE(colorOf(box->textLabelMeEr), QColor(150, 10, 10));
+    QVERIFY(!m_window->findChild<InfoMes2*>());
+    // The write forgets nothing: the operator may Configure again at once.
+    QCOMPARE(m_window->link().password, QString("abcd"));
+    box->close();
+}
+
+// While the editor is open, timers run: a rescan may make another unit
+// current. The record goes back to the unit it came from.
+void TestConfigure::writeGoesToUnitReadFrom()
+{
+    configure("abcd", [this](Config* editor) {
+        retype(editor->lineEditN_Name, "Edited");
+        selectUnit(kOtherUnit);
+        QTest::mouseClick(editor->pushButtonOK, Qt::LeftButton);
+    });
+    QCOMPARE(writes().size(), 1);
+    QCOMPARE(writes()[0].to, sim::addressValue(kUnit));
+    QCOMPARE(m_sim->unit(0).config.mid(181, 7), QByteArray("Edited\0", 7));
+    QCOMPARE(m_sim->unit(1).config, unitRecord());
+    QVERIFY(m_window->findChild<InfoMes2*>("mse"));
+    // Afterwards the window speaks to its current unit again.
+    QCOMPARE(m_window->link().target, sim::addressValue(kOtherUnit));
+}
+
+// A unit found by a scan and chosen in the table: the editor shows the
+// serial and firmware texts of its row.
+void TestConfigure::editorShowsScannedUnit()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTest::mouseClick(m_window->pushButtonMW1, Qt::LeftButton);
+    QTableWidget* table = m_window->MainTable;
+    int row = -1;
+    for (int r = 0; r < table->rowCount() && row < 0; ++r)
+        if (table->item(r, 2) && table->item(r, 2)->text() == kOtherUnit)
+            row = r;
+    QVERIFY(row >= 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(row, 0)).center());
+    QCOMPARE(m_window->currentRow(), row);
+    QVERIFY(!m_window->serialText(row).isEmpty());
+
+    QString serial;
+    QString firmware;
+    configure("abcd", [&](Config* editor) {
+        serial = editor->textLabelSN->text();
+        firmware = editor->textLabelFSN->text();
+        QTest::mouseClick(editor->pushButtonCancel, Qt::LeftButton);
+    });
+    QVERIFY(m_editorOpened);
+    QCOMPARE(serial, m_window->serialText(row));
+    QCOMPARE(firmware, m_window->firmwareText(row));
+    QCOMPARE(firmware, table->item(row, 3)->text());
+    QCOMPARE(m_sim->received(1, 0, 1).last().to, sim::addressValue(kOtherUnit));
+    QVERIFY(writes().isEmpty());
+}
+
+QTEST_MAIN(TestConfigure)
+#include "tst_configure.moc"
