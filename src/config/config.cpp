@@ -1,4 +1,5 @@
 #include "config.h"
+#include "messages/formbutton.h"
 
 #include "newpas.h"
 
@@ -158,12 +159,7 @@ void paintBlue(QLabel* label)
 
 QPushButton* makeFootButton(QWidget* parent, const char* name, const char* icon)
 {
-    auto* b = named(new QPushButton(parent), name);
-    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    b->setMinimumSize(80, 30);
-    b->setMaximumSize(80, 30);
-    b->setIcon(QIcon(QStringLiteral(":/images/%1").arg(QLatin1String(icon))));
-    return b;
+    return makeFormButton(parent, name, icon, QSize(80, 30), QSize(80, 30));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "newpas.h"
+#include "messages/formbutton.h"
 
 #include "messages/messageerr.h"
 
@@ -29,13 +30,8 @@ QLineEdit* makeEntry(QWidget* parent, const char* name)
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* icon)
 {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    b->setMinimumSize(70, 30);
-    b->setMaximumSize(100, 30);
+    QPushButton* b = makeFormButton(parent, name, icon, QSize(70, 30), QSize(100, 30));
     b->setAutoDefault(false);
-    b->setIcon(QIcon(QStringLiteral(":/images/%1").arg(QLatin1String(icon))));
     return b;
 }
 

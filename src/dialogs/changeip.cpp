@@ -1,4 +1,5 @@
 #include "changeip.h"
+#include "messages/formbutton.h"
 
 #include "core/ipv4.h"
 #include "messages/messageerr.h"
@@ -26,13 +27,8 @@ QLineEdit* makeAddressField(QWidget* parent, const char* name)
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* icon)
 {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    b->setMinimumSize(70, 30);
-    b->setMaximumSize(32767, 30);
+    QPushButton* b = makeFormButton(parent, name, icon, QSize(70, 30), QSize(32767, 30));
     b->setAutoDefault(false);
-    b->setIcon(QIcon(QStringLiteral(":/images/%1").arg(QLatin1String(icon))));
     return b;
 }
 

@@ -1,4 +1,5 @@
 #include "iptable.h"
+#include "messages/formbutton.h"
 
 #include "core/iptablefile.h"
 #include "core/ipv4.h"
@@ -24,14 +25,8 @@ const QColor kQuestionColour(0, 0, 140);
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* icon)
 {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    b->setMinimumSize(70, 30);
-    b->setMaximumSize(32767, 30);
+    QPushButton* b = makeFormButton(parent, name, icon, QSize(70, 30), QSize(32767, 30));
     b->setAutoDefault(false);
-    if (icon)
-        b->setIcon(QIcon(QStringLiteral(":/images/%1").arg(QLatin1String(icon))));
     return b;
 }
 

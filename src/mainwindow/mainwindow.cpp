@@ -1,6 +1,7 @@
 // The main window form, its set-up and tear-down, and the small members that
 // no control reaches.
 #include "mainwindow.h"
+#include "messages/formbutton.h"
 
 #include "config/config.h"
 #include "dialogs/iptable.h"
@@ -27,14 +28,9 @@ namespace
 
 QPushButton* makeCommandButton(QWidget* parent, const char* name, const char* icon)
 {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    b->setMinimumSize(110, 30);
-    b->setMaximumSize(110, 30);
+    QPushButton* b = makeFormButton(parent, name, icon, QSize(110, 30), QSize(110, 30));
     b->setAcceptDrops(false);
     b->setAutoDefault(false);
-    b->setIcon(QIcon(QStringLiteral(":/images/%1").arg(QLatin1String(icon))));
     return b;
 }
 

@@ -1,4 +1,5 @@
 #include "password.h"
+#include "messages/formbutton.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -14,13 +15,7 @@ namespace
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* icon)
 {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    b->setMinimumSize(100, 30);
-    b->setMaximumSize(32767, 30);
-    b->setIcon(QIcon(QStringLiteral(":/images/%1").arg(QLatin1String(icon))));
-    return b;
+    return makeFormButton(parent, name, icon, QSize(100, 30), QSize(32767, 30));
 }
 
 } // namespace
