@@ -36,6 +36,11 @@ public:
     static constexpr int kBufferSize = 2048;
     static constexpr int kStoppedTimer = -10;
     static constexpr int kOperationTimers = 8;
+    // The operation timers whose events the window handles.
+    static constexpr int kAddressRescanTimer = 4;
+    static constexpr int kFirmwarePumpTimer = 5;
+    static constexpr int kDefaultsRescanTimer = 6;
+    static constexpr int kRescanDelayMs = 5000;
     static const char* const kNoReplyText;
 
     explicit DeviceLink(LinkHost* host);

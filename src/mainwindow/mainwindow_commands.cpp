@@ -18,9 +18,6 @@ namespace
 
 constexpr unsigned char kUnitClass = 1;
 constexpr unsigned char kAddressClass = 3;
-constexpr int kDefaultsRescanTimer = 6;
-constexpr int kAddressRescanTimer = 4;
-constexpr int kRescanDelayMs = 5000;
 
 struct UnitRequestMember {
     unsigned char subCommand;
@@ -95,7 +92,7 @@ bool MainWindow::guardedUnitRequest(UnitRequest which)
     if (isAccepted(reply.data(), kUnitClass)) {
         showInformation(tr(member.successText));
         if (which == UnitRequest::Defaults)
-            m_link.startOperationTimer(kDefaultsRescanTimer, kRescanDelayMs);
+            m_link.startOperationTimer(DeviceLink::kDefaultsRescanTimer, DeviceLink::kRescanDelayMs);
         return true;
     }
     showLinkError(tr(member.refusalText), 150, 10, 10);
@@ -164,5 +161,5 @@ int MainWindow::ApplyNewIP(quint32 newAddress)
     else
         showLinkError(tr("New IP address wasn't set."), 150, 10, 10);
 
-    return m_link.startOperationTimer(kAddressRescanTimer, kRescanDelayMs);
+    return m_link.startOperationTimer(DeviceLink::kAddressRescanTimer, DeviceLink::kRescanDelayMs);
 }

@@ -33,11 +33,6 @@ constexpr int kKeyArea = 100;
 constexpr int kKeepAliveFirst = 1000;
 constexpr int kKeepAliveNext = 2000;
 
-// Operation timers whose events the dispatcher handles.
-constexpr int kAddressRescanTimer = 4;
-constexpr int kFirmwarePumpTimer = 5;
-constexpr int kDefaultsRescanTimer = 6;
-
 const char* const kOffLineText = QT_TR_NOOP("<font color=\"#dc0000\"><b>OFF Line</b></font>");
 const char* const kCheckingText = QT_TR_NOOP("<font color=\"#009deb\"><b>Checking...</b></font>");
 const char* const kOnLineText = QT_TR_NOOP("<font color=\"#00aa00\"><b>ON Line</b></font>");
@@ -282,10 +277,10 @@ void MainWindow::timerEvent(QTimerEvent* idtim)
     const int* operation = m_link.operationTimer;
     if (e == m_link.keepAliveTimer) {
         keepAliveTick();
-    } else if (e == operation[kAddressRescanTimer] || e == operation[kDefaultsRescanTimer]) {
+    } else if (e == operation[DeviceLink::kAddressRescanTimer] || e == operation[DeviceLink::kDefaultsRescanTimer]) {
         StopAllTimers();
         Scan();
-    } else if (e == operation[kFirmwarePumpTimer]) {
+    } else if (e == operation[DeviceLink::kFirmwarePumpTimer]) {
         firmwareTick();
     } else if (!m_timers.contains(e)) {
         QDialog::timerEvent(idtim);
