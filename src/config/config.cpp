@@ -19,6 +19,9 @@
 #include <QRegularExpressionValidator>
 #include <QSpacerItem>
 #include <QSpinBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QToolBox>
 #include <QVBoxLayout>
 
@@ -189,6 +192,7 @@ Config::Config(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
     buildFoot();
 
     languageChange();
+    fitLargestPage();
     resize(QSize(582, 566).expandedTo(minimumSizeHint()));
 
     bindFields();
@@ -589,6 +593,38 @@ void Config::buildFoot()
     layout373->addItem(hSpacer(20, 20));
     layout373->addWidget(pushButtonCancel);
     ConfigLayout->addLayout(layout373);
+}
+
+void Config::fitLargestPage()
+{
+    // The tool box shows each page in a scroll area whose size hint ignores
+    // the page, so with a larger font the busiest page would open cut off.
+    // Reserve room for the largest page under all the page titles.
+    QSize largest;
+    for (int i = 0; i < toolBox1->count(); ++i) {
+        QWidget* page = toolBox1->widget(i);
+        // Hints cached before the style polished the widgets are too small.
+        page->ensurePolished();
+        for (QLayout* l : page->findChildren<QLayout*>())
+            l->invalidate();
+        page->layout()->activate();
+        largest = largest.expandedTo(page->sizeHint()).expandedTo(page->minimumSizeHint());
+    }
+    int titles = 0;
+    for (const QAbstractButton* title :
+         toolBox1->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        titles += title->sizeHint().height();
+    const int frame = 2 * toolBox1->frameWidth() + 4;
+    QSize wanted(largest.width() + frame, largest.height() + titles + frame);
+    // On a small screen the page scrolls up and down rather than the window
+    // overflowing; its scroll bar then must not push the page sideways.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() - QSize(40, 160);
+        if (wanted.height() > room.height())
+            wanted.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        wanted = wanted.boundedTo(room);
+    }
+    toolBox1->setMinimumSize(wanted);
 }
 
 void Config::languageChange()

@@ -238,6 +238,7 @@ class Config : public QDialog
     void buildIpSettingPage();
     void buildSnmpPage();
     void buildFoot();
+    void fitLargestPage();
 
     // Pairs each entry with the widget that carries it, for showing a record
     // and for reading the widgets back.

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -79,6 +81,7 @@ class TestConfigEditor : public QObject
 
   private Q_SLOTS:
     void form();
+    void everyPageShowsWhole();
     void fieldsTakeWhatTheyMay();
     void showsRecord();
     void showsNoChoiceForUnknownValues();
@@ -159,6 +162,22 @@ void TestConfigEditor::form()
     QVERIFY(editor.errorBox());
     QCOMPARE(editor.errorBox()->objectName(), QString("mse"));
     QVERIFY(!editor.errorBox()->isVisible());
+}
+
+void TestConfigEditor::everyPageShowsWhole()
+{
+    // The tool box puts each page in a scroll area; none may need scrolling
+    // sideways, whatever the font, on a screen of ordinary size.
+    Config editor;
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    for (int i = 0; i < editor.toolBox1->count(); ++i) {
+        editor.toolBox1->setCurrentIndex(i);
+        QWidget* page = editor.toolBox1->widget(i);
+        auto* area = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QTRY_VERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(editor.toolBox1->itemText(i)));
+    }
 }
 
 void TestConfigEditor::fieldsTakeWhatTheyMay()
