@@ -5,6 +5,7 @@
 
 #include "fuzzcheck.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -100,6 +101,45 @@ ConfigCheck packInto(std::vector<unsigned char>& block, const ConfigRecord& deco
     return packConfigRecord(entriesForRecord(decoded), password, decoded.snmpMode, block.data());
 }
 
+// Decodes the record, packs what the editor shows for it and checks the
+// block; returns the pack's result with the block.
+ConfigCheck checkPack(const std::vector<unsigned char>& record, const QString& password,
+                      std::vector<unsigned char>& block)
+{
+    // The reader touches the record's 261 bytes and no more.
+    FUZZ_CHECK(record.size() == size_t(kConfigRecordSize));
+    const ConfigCheck result = packInto(block, readConfigRecord(record.data()), password);
+    // Addresses and MACs shown from bytes always read back; only the phone
+    // numbers' checks can refuse what a unit sent.
+    FUZZ_CHECK(result == ConfigCheck::Passed || isPhoneCheck(result));
+    FUZZ_CHECK(std::memcmp(block.data(), record.data(), 28) == 0);
+    for (int i = kConfigRecordSize; i < kConfigBlockSize; ++i)
+        FUZZ_CHECK(block[i] == 0);
+    if (result != ConfigCheck::Passed)
+        return result;
+
+    for (const Field& f : kFields)
+        FUZZ_CHECK(fuzz::bytes(block.data() + f.offset, f.width) == expectedField(record.data(), f));
+    FUZZ_CHECK(fuzz::bytes(block.data() + 197, 11) == expectedSnmp(record.data()));
+
+    // The password field holds the password's Base64 text and zeros, never
+    // more than its 30 bytes.
+    std::vector<unsigned char> field(kConfigPasswordFieldSize, 0);
+    FUZZ_CHECK(encodeConfigPassword(password, field.data()) == password.size());
+    FUZZ_CHECK(std::memcmp(block.data() + ConfigOffset::passwordBase64, field.data(), field.size()) == 0);
+    const qsizetype written =
+        static_cast<qsizetype>(qstrnlen(reinterpret_cast<const char*>(field.data()), field.size()));
+    FUZZ_CHECK(written % 4 == 0 && written <= 4 * ((password.size() + 2) / 3));
+    for (qsizetype i = 0; i < written; ++i)
+        FUZZ_CHECK(isBase64Character(field[i]));
+
+    // A packed block passes through the editor unchanged.
+    std::vector<unsigned char> again;
+    FUZZ_CHECK(packInto(again, readConfigRecord(block.data()), password) == ConfigCheck::Passed);
+    FUZZ_CHECK(again == block);
+    return result;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -111,40 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                  ? fuzz::text(data + kConfigCopySize, size - kConfigCopySize)
                                  : QStringLiteral("abcd");
 
-    // The reader touches the record's 261 bytes and no more.
-    const std::vector<unsigned char> record(copy.begin(), copy.begin() + kConfigRecordSize);
-    const ConfigRecord decoded = readConfigRecord(record.data());
-
+    std::vector<unsigned char> record(copy.begin(), copy.begin() + kConfigRecordSize);
     std::vector<unsigned char> block;
-    const ConfigCheck result = packInto(block, decoded, password);
-    // Addresses and MACs shown from bytes always read back; only the phone
-    // numbers' checks can refuse what a unit sent.
-    FUZZ_CHECK(result == ConfigCheck::Passed || isPhoneCheck(result));
-    FUZZ_CHECK(std::memcmp(block.data(), record.data(), 28) == 0);
-    for (int i = kConfigRecordSize; i < kConfigBlockSize; ++i)
-        FUZZ_CHECK(block[i] == 0);
-
-    if (result == ConfigCheck::Passed) {
-        for (const Field& f : kFields)
-            FUZZ_CHECK(fuzz::bytes(block.data() + f.offset, f.width) == expectedField(record.data(), f));
-        FUZZ_CHECK(fuzz::bytes(block.data() + 197, 11) == expectedSnmp(record.data()));
-
-        // The password field holds the password's Base64 text and zeros,
-        // never more than its 30 bytes.
-        std::vector<unsigned char> field(kConfigPasswordFieldSize, 0);
-        FUZZ_CHECK(encodeConfigPassword(password, field.data()) == password.size());
-        FUZZ_CHECK(std::memcmp(block.data() + ConfigOffset::passwordBase64, field.data(), field.size()) == 0);
-        const qsizetype written =
-            static_cast<qsizetype>(qstrnlen(reinterpret_cast<const char*>(field.data()), field.size()));
-        FUZZ_CHECK(written % 4 == 0 && written <= 4 * ((password.size() + 2) / 3));
-        for (qsizetype i = 0; i < written; ++i)
-            FUZZ_CHECK(isBase64Character(field[i]));
-
-        // A packed block passes through the editor unchanged.
-        std::vector<unsigned char> again;
-        FUZZ_CHECK(packInto(again, readConfigRecord(block.data()), password) == ConfigCheck::Passed);
-        FUZZ_CHECK(again == block);
-    }
+    const ConfigCheck result = checkPack(record, password, block);
 
     // The editor's own buffer: loaded with the 1024 bytes, read, packed, and
     // the block handed over only after a complete pack.
@@ -158,13 +167,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     FUZZ_CHECK(buffer->pack(entriesForRecord(fromBuffer), password, fromBuffer.snmpMode) == result);
     std::vector<unsigned char> out(kConfigBlockSize, 0x55);
-    const int length = buffer->copyBlock(out.data());
     if (result == ConfigCheck::Passed) {
-        FUZZ_CHECK(length == kConfigBlockSize && out == block);
+        FUZZ_CHECK(buffer->copyBlock(out.data()) == kConfigBlockSize && out == block);
         for (int i = kConfigBlockSize; i < ConfigRecordBuffer::kSize; ++i)
             FUZZ_CHECK(buffer->data()[i] == 0);
-    } else {
-        FUZZ_CHECK(length == 0 && out == std::vector<unsigned char>(kConfigBlockSize, 0x55));
+        return 0;
     }
+    FUZZ_CHECK(buffer->copyBlock(out.data()) == 0 &&
+               out == std::vector<unsigned char>(kConfigBlockSize, 0x55));
+
+    // Random phone fields seldom pass their checks; with dialable numbers in
+    // all eight, every other field of the same record is checked as well.
+    for (int offset = ConfigOffset::relay0Sms1; offset < ConfigOffset::switch1SmsText;
+         offset += kPhoneWidth) {
+        std::fill_n(record.begin() + offset, kPhoneWidth, 0);
+        std::memcpy(record.data() + offset, "123456789", 9);
+    }
+    FUZZ_CHECK(checkPack(record, password, block) == ConfigCheck::Passed);
+    const ConfigRecord dialable = readConfigRecord(record.data());
+    FUZZ_CHECK(buffer->pack(entriesForRecord(dialable), password, dialable.snmpMode) == ConfigCheck::Passed);
+    FUZZ_CHECK(buffer->copyBlock(out.data()) == kConfigBlockSize && out == block);
     return 0;
 }
