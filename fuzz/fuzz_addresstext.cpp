@@ -13,41 +13,23 @@ namespace
 
 constexpr unsigned char kUntouched = 0xEE;
 
-void checkIpText(const QString& text)
+// A parser writes exactly its width of bytes on success and none on failure,
+// and what the forms show for the bytes reads back as the same bytes.
+// Returns the bytes, or nothing when the text was refused.
+template <typename Parse, typename Show>
+std::unique_ptr<unsigned char[]> checkParser(const QString& text, int width, Parse parse, Show show)
 {
-    // Exactly four bytes are written on success and none on failure.
-    auto bytes = std::make_unique<unsigned char[]>(4);
-    std::memset(bytes.get(), kUntouched, 4);
-    if (!IPTextToBytes(text, bytes.get())) {
-        for (int i = 0; i < 4; ++i)
+    auto bytes = std::make_unique<unsigned char[]>(width);
+    std::memset(bytes.get(), kUntouched, width);
+    if (!parse(text, bytes.get())) {
+        for (int i = 0; i < width; ++i)
             FUZZ_CHECK(bytes[i] == kUntouched);
-        return;
+        return nullptr;
     }
-    // What the forms show for the bytes reads back as the same bytes.
-    const QString shown = ipBytesToText(bytes.get());
-    unsigned char again[4] = {};
-    FUZZ_CHECK(IPTextToBytes(shown, again));
-    FUZZ_CHECK(std::memcmp(again, bytes.get(), 4) == 0);
-    FUZZ_CHECK(ipValueToText(BytesToIP(bytes.get())) == shown);
-    unsigned char fromValue[4] = {};
-    LongToIP(BytesToIP(bytes.get()), fromValue);
-    FUZZ_CHECK(std::memcmp(fromValue, bytes.get(), 4) == 0);
-}
-
-void checkHexText(const QString& text)
-{
-    auto mac = std::make_unique<unsigned char[]>(6);
-    std::memset(mac.get(), kUntouched, 6);
-    if (!HexTextToBytes(text, mac.get())) {
-        for (int i = 0; i < 6; ++i)
-            FUZZ_CHECK(mac[i] == kUntouched);
-        return;
-    }
-    const QString shown = macBytesToText(mac.get());
-    FUZZ_CHECK(shown.size() == 12);
-    unsigned char again[6] = {};
-    FUZZ_CHECK(HexTextToBytes(shown, again));
-    FUZZ_CHECK(std::memcmp(again, mac.get(), 6) == 0);
+    auto again = std::make_unique<unsigned char[]>(width);
+    FUZZ_CHECK(parse(show(bytes.get()), again.get()));
+    FUZZ_CHECK(std::memcmp(again.get(), bytes.get(), width) == 0);
+    return bytes;
 }
 
 } // namespace
@@ -55,8 +37,16 @@ void checkHexText(const QString& text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = fuzz::text(data, size);
-    checkIpText(text);
-    checkHexText(text);
+
+    if (const auto ip = checkParser(text, 4, IPTextToBytes, ipBytesToText)) {
+        FUZZ_CHECK(ipValueToText(BytesToIP(ip.get())) == ipBytesToText(ip.get()));
+        unsigned char fromValue[4] = {};
+        LongToIP(BytesToIP(ip.get()), fromValue);
+        FUZZ_CHECK(std::memcmp(fromValue, ip.get(), 4) == 0);
+    }
+    if (const auto mac = checkParser(text, 6, HexTextToBytes, macBytesToText))
+        FUZZ_CHECK(macBytesToText(mac.get()).size() == 12);
+
     // A phone field counts as a number only by its whole text.
     const int counted = phoneCountedLength(text);
     FUZZ_CHECK(counted == 0 || counted == text.size());
