@@ -41,6 +41,10 @@ QSpinBox* makeSpinBox(QWidget* parent, const char* name, DateTimeRecord::Field f
     box->setRange(DateTimeRecord::minimum(field), DateTimeRecord::maximum(field));
     box->setSingleStep(1);
     box->setWrapping(false);
+    // The value changes when the operator has finished a number: the
+    // leading zero that follows a change must not land between the digits
+    // being typed ("31" would become 13).
+    box->setKeyboardTracking(false);
     into->addWidget(box);
     return box;
 }
