@@ -85,6 +85,9 @@ class TestClock : public QObject
     // when empty). Every prompt that opens is answered the same way.
     void setDate(const char* password, std::function<void(DateTime*)> inEditor = {});
     void behave(sim::Request request, sim::Mode mode, int length = 0);
+    // The shared error box shows message in colour; an empty message: the
+    // box stays closed.
+    void expectMessage(const QString& message, const QColor& colour);
     QList<sim::Received> reads() const { return m_sim->received(1, 0, 6); }
     QList<sim::Received> writes() const { return m_sim->received(1, 0, 7); }
     // The timers the window has running.
@@ -135,6 +138,16 @@ void TestClock::behave(sim::Request request, sim::Mode mode, int length)
     behaviour.mode = mode;
     behaviour.length = length;
     m_sim->setBehaviour(0, request, behaviour);
+}
+
+void TestClock::expectMessage(const QString& message, const QColor& colour)
+{
+    MessageErr* box = m_window->errorBox();
+    QCOMPARE(box->isVisible(), !message.isEmpty());
+    if (!message.isEmpty()) {
+        QCOMPARE(box->textLabelMeEr->text(), message);
+        QCOMPARE(colorOf(box->textLabelMeEr), colour);
+    }
 }
 
 void TestClock::setDate(const char* password, std::function<void(DateTime*)> inEditor)
@@ -271,19 +284,14 @@ void TestClock::readOutcomes()
     QCOMPARE(m_editors, 0);
     QVERIFY(writes().isEmpty());
     QVERIFY(!m_window->findChild<InfoMes2*>());
-    MessageErr* box = m_window->errorBox();
-    QCOMPARE(box->isVisible(), !message.isEmpty());
-    if (!message.isEmpty()) {
-        QCOMPARE(box->textLabelMeEr->text(), message);
-        QCOMPARE(colorOf(box->textLabelMeEr), colour);
-    }
+    expectMessage(message, colour);
     const bool wrongPassword = mode == int(sim::Mode::WrongPassword);
     QCOMPARE(link.password.isEmpty(), wrongPassword);
     // A wrong password stops the operation timers; a reply the command does
     // not know leaves them alone.
     const bool stopped = wrongPassword || mode == int(sim::Mode::Silent);
     QCOMPARE(link.operationTimer[DeviceLink::kDefaultsRescanTimer] == DeviceLink::kStoppedTimer, stopped);
-    box->close();
+    m_window->errorBox()->close();
 }
 
 // Nothing speaks to the unit while its clock is in the editor, and nothing
@@ -383,14 +391,9 @@ void TestClock::writeOutcomes()
     QCOMPARE(m_editors, 1);
     QCOMPARE(writes().size(), 1);
     QVERIFY(!m_window->findChild<InfoMes2*>());
-    MessageErr* box = m_window->errorBox();
-    QCOMPARE(box->isVisible(), !message.isEmpty());
-    if (!message.isEmpty()) {
-        QCOMPARE(box->textLabelMeEr->text(), message);
-        QCOMPARE(colorOf(box->textLabelMeEr), colour);
-    }
+    expectMessage(message, colour);
     QCOMPARE(m_window->link().password.isEmpty(), mode == int(sim::Mode::WrongPassword));
-    box->close();
+    m_window->errorBox()->close();
 }
 
 QTEST_MAIN(TestClock)
