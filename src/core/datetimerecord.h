@@ -19,7 +19,6 @@ struct DateTimeRecord {
     static DateTimeRecord fromBytes(const unsigned char* data);
     void toBytes(unsigned char* out) const;
 
-    quint8 field(Field f) const { return bytes[f]; }
     void setField(Field f, int value) { bytes[f] = static_cast<quint8>(value); }
 
     // The values the clock editor offers for a field, in its own units (the

@@ -128,6 +128,8 @@ DateTime::DateTime(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
 
 void DateTime::setData(unsigned char* data)
 {
+    if (!data)
+        return;
     spinBoxYe->setValue(DateTimeRecord::kBaseYear + data[DateTimeRecord::Year]);
     spinBoxMo->setValue(data[DateTimeRecord::Month]);
     // The month and year set above have already bounded the day.
@@ -144,6 +146,8 @@ void DateTime::setData(unsigned char* data)
 
 void DateTime::getData(unsigned char* cas)
 {
+    if (!cas)
+        return;
     DateTimeRecord record;
     record.setField(DateTimeRecord::Year, spinBoxYe->value() - DateTimeRecord::kBaseYear);
     record.setField(DateTimeRecord::Month, spinBoxMo->value());
