@@ -174,6 +174,10 @@ private:
     // editor is open and a rescan may make another unit current; the record
     // (addresses, MACs, password) goes back to the unit it came from.
     quint32 m_configUnit = 0;
+    // Sends a clock request (sub-command 6 read, 7 write) to the current unit
+    // with the remembered password; the write carries the 7-byte record after
+    // the password field. The reply lands in reply (2048 bytes).
+    void clockExchange(unsigned char subCommand, const unsigned char* record, unsigned char* reply);
 
     // --- firmware (mainwindow_firmware.cpp) ---
 

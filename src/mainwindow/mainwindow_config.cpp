@@ -2,6 +2,8 @@
 #include "mainwindow.h"
 
 #include "config/config.h"
+#include "core/datetimerecord.h"
+#include "dialogs/datetime.h"
 
 #include <QtGlobal>
 
@@ -15,6 +17,8 @@ namespace
 constexpr unsigned char kUnitClass = 1;
 constexpr unsigned char kReadConfiguration = 1;
 constexpr unsigned char kWriteConfiguration = 9;
+constexpr unsigned char kReadClock = 6;
+constexpr unsigned char kWriteClock = 7;
 constexpr int kRequestLength = 959;
 constexpr int kPasswordOffset = 3;
 constexpr int kPasswordField = 30;
@@ -89,5 +93,62 @@ bool MainWindow::WriteConfiguration(int length)
     return false;
 }
 
-void MainWindow::SetDate() {}
-void MainWindow::DoDateTime(unsigned char*) {}
+void MainWindow::SetDate()
+{
+    // The clock is never read without a password.
+    promptPassword();
+    if (m_link.password.isEmpty())
+        return;
+
+    std::array<unsigned char, DeviceLink::kBufferSize> reply{};
+    m_link.failureCounter = 0;
+    clockExchange(kReadClock, nullptr, reply.data());
+    if (isWrongPassword(reply.data(), kUnitClass, kReadClock)) {
+        handleWrongPassword();
+        return;
+    }
+    if (!isAccepted(reply.data(), kUnitClass))
+        return;
+
+    // Nothing may speak to the unit between the read and the write; the
+    // timers stay stopped afterwards.
+    m_link.stopEverything();
+    unsigned char record[DateTimeRecord::kSize];
+    std::memcpy(record, reply.data() + 3, sizeof record);
+    {
+        DateTime editor(this, "datumacas", true);
+        editor.setData(record);
+        if (editor.exec() != QDialog::Accepted)
+            return;
+        editor.getData(record);
+    }
+    DoDateTime(record);
+}
+
+void MainWindow::DoDateTime(unsigned char* cas)
+{
+    if (!cas)
+        return;
+    std::array<unsigned char, DeviceLink::kBufferSize> reply{};
+    clockExchange(kWriteClock, cas, reply.data());
+    if (isWrongPassword(reply.data(), kUnitClass, kWriteClock))
+        handleWrongPassword();
+    else if (isAccepted(reply.data(), kUnitClass))
+        showInformation(tr("Date and time was succefuly set."));
+}
+
+void MainWindow::clockExchange(unsigned char subCommand, const unsigned char* record, unsigned char* reply)
+{
+    unsigned char code[64] = {};
+    const int count = std::min(sifrpass(m_link.password, code), kPasswordField);
+
+    std::array<unsigned char, DeviceLink::kBufferSize> request{};
+    m_link.target = m_link.unitAddress;
+    m_link.datagramLength = kRequestLength;
+    request[0] = kUnitClass;
+    request[2] = subCommand;
+    std::memcpy(request.data() + kPasswordOffset, code, static_cast<size_t>(count));
+    if (record)
+        std::memcpy(request.data() + kBlockOffset, record, DateTimeRecord::kSize);
+    m_link.standardExchange(request.data(), m_link.datagramLength + 3, reply);
+}
