@@ -16,7 +16,7 @@
 // The buffer has a fixed size; every byte beyond the end of the file is 0.
 class FirmwareImage
 {
-public:
+  public:
     static constexpr int kBufferSize = 328704;
     static constexpr int kHeaderSize = 12;
     static constexpr int kChunkSize = 1024;
@@ -67,7 +67,7 @@ public:
     // lies beyond the buffer is sent as zeros.
     void buildDataRequest(int sequence, unsigned char* request) const;
 
-private:
+  private:
     std::vector<unsigned char> m_buffer;
     int m_fileSize = 0;
 };

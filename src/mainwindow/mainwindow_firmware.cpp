@@ -182,8 +182,9 @@ void MainWindow::firmwareTick()
         ++m_link.failureCounter;
         if (m_link.failureCounter > kGiveUpAfter) {
             endUpload(true);
-            showLinkError(tr("There is no reply from kelo device.\nPlease check connection and power source."),
-                          100, 10, 10);
+            showLinkError(
+                tr("There is no reply from kelo device.\nPlease check connection and power source."), 100, 10,
+                10);
         }
         return;
     }

@@ -1,6 +1,7 @@
 // The firmware image: reading the file into its fixed buffer, the checks,
 // the fields, and the start and data requests built from it.
 #include "core/firmwareimage.h"
+#include "firmwarefiles.h"
 #include "testfiles.h"
 
 #include <QTemporaryDir>
@@ -11,43 +12,15 @@
 namespace
 {
 
+using firmwarefiles::image;
+using firmwarefiles::kSmallest;
+using firmwarefiles::withByte;
 using Request = std::array<unsigned char, 2048>;
-
-// A file with a right checksum: magic, version, variant, checksum, the given
-// payload length field and payload.
-QByteArray image(quint8 x, quint8 y, quint8 z, quint8 variant, quint32 length, const QByteArray& payload)
-{
-    QByteArray b(12, '\0');
-    b[0] = char(0x76);
-    b[1] = char(0x05);
-    b[2] = char(x);
-    b[3] = char(y);
-    b[4] = char(z);
-    b[5] = char(variant);
-    for (int i = 0; i < 4; ++i)
-        b[8 + i] = char((length >> (24 - 8 * i)) & 0xFF);
-    b += payload;
-    quint32 sum = 0;
-    for (int i = 0; i < b.size(); ++i)
-        if (i != 6 && i != 7)
-            sum += quint8(b.at(i));
-    b[6] = char((sum >> 8) & 0xFF);
-    b[7] = char(sum & 0xFF);
-    return b;
-}
-
-QByteArray withByte(QByteArray b, int at, char value)
-{
-    b[at] = value;
-    return b;
-}
 
 QByteArray bytes(const unsigned char* from, int length)
 {
     return QByteArray(reinterpret_cast<const char*>(from), length);
 }
-
-const QByteArray kSmallest = QByteArray::fromHex("760501020300008100000000");
 
 } // namespace
 
@@ -79,8 +52,8 @@ void TestFirmwareImage::check_data()
     QTest::newRow("byte 0 changed") << withByte(kSmallest, 0, 0x77) << C::BadMagic;
     QTest::newRow("byte 1 changed") << withByte(kSmallest, 1, 0x06) << C::BadMagic;
     for (int at = 2; at < 12; ++at)
-        QTest::addRow("byte %d changed", at) << withByte(kSmallest, at, char(kSmallest.at(at) ^ 0x40))
-                                             << C::BadChecksum;
+        QTest::addRow("byte %d changed", at)
+            << withByte(kSmallest, at, char(kSmallest.at(at) ^ 0x40)) << C::BadChecksum;
 
     // The sum runs over the whole file, payload included, and wraps at 65536.
     const QByteArray payload = testfiles::pattern(3000, char(0x80));
@@ -155,7 +128,7 @@ void TestFirmwareImage::startRequest()
 void TestFirmwareImage::dataRequest_data()
 {
     QTest::addColumn<int>("sequence");
-    QTest::addColumn<int>("from"); // the file offset of the chunk; -1: zeros
+    QTest::addColumn<int>("from");  // the file offset of the chunk; -1: zeros
     QTest::addColumn<int>("count"); // the bytes taken from the file
 
     QTest::newRow("first chunk") << 0 << 12 << 1024;
@@ -203,9 +176,10 @@ void TestFirmwareImage::load_data()
     QTest::newRow("empty") << testfiles::Start::Bytes << 0 << L::Ok;
     QTest::newRow("small") << testfiles::Start::Bytes << 5000 << L::Ok;
     QTest::newRow("fills the buffer") << testfiles::Start::Bytes << FirmwareImage::kBufferSize << L::Ok;
-    QTest::newRow("one byte too many") << testfiles::Start::Bytes << FirmwareImage::kBufferSize + 1
-                                       << L::TooLarge;
-    QTest::newRow("far too large") << testfiles::Start::Bytes << 4 * FirmwareImage::kBufferSize << L::TooLarge;
+    QTest::newRow("one byte too many")
+        << testfiles::Start::Bytes << FirmwareImage::kBufferSize + 1 << L::TooLarge;
+    QTest::newRow("far too large") << testfiles::Start::Bytes << 4 * FirmwareImage::kBufferSize
+                                   << L::TooLarge;
 }
 
 void TestFirmwareImage::load()
