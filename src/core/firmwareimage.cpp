@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr unsigned char kFirmwareClass = 6;
-constexpr unsigned char kFirmwareSub = 1;
 constexpr unsigned char kMagic0 = 0x76;
 constexpr unsigned char kMagic1 = 0x05;
 constexpr int kChecksumOffset = 6;
@@ -20,9 +18,9 @@ constexpr int kStartDataOffset = kPasswordOffset + FirmwareImage::kPasswordField
 
 void writeHeader(unsigned char* request)
 {
-    request[0] = kFirmwareClass;
+    request[0] = FirmwareImage::kCommandClass;
     request[1] = 0;
-    request[2] = kFirmwareSub;
+    request[2] = FirmwareImage::kSubCommand;
 }
 } // namespace
 
@@ -133,4 +131,15 @@ void FirmwareImage::buildDataRequest(int sequence, unsigned char* request) const
         return;
     const qint64 n = std::min<qint64>(kChunkSize, kBufferSize - offset);
     std::memcpy(chunk, m_buffer.data() + offset, static_cast<size_t>(n));
+}
+
+int FirmwareImage::dataReplyCode(const unsigned char* reply)
+{
+    const bool coded = reply[0] == kCommandClass && reply[1] == 0 && reply[2] == 2 && reply[4] == kDataMarker;
+    return coded ? reply[5] : -1;
+}
+
+bool FirmwareImage::isImageRefused(const unsigned char* reply)
+{
+    return reply[0] == kCommandClass && reply[1] == 0 && reply[2] == 3 && reply[3] == 118;
 }

@@ -17,6 +17,9 @@
 class FirmwareImage
 {
   public:
+    // Start and data requests: 6, 0, 1.
+    static constexpr unsigned char kCommandClass = 6;
+    static constexpr unsigned char kSubCommand = 1;
     static constexpr int kBufferSize = 328704;
     static constexpr int kHeaderSize = 12;
     static constexpr int kChunkSize = 1024;
@@ -66,6 +69,12 @@ class FirmwareImage
     // sequence: 6, 0, 1, its low 8 bits, 23, then the chunk; a chunk that
     // lies beyond the buffer is sent as zeros.
     void buildDataRequest(int sequence, unsigned char* request) const;
+
+    // The unit's code in byte 5 of its answer to a data request (6, 0, 2,
+    // any, 23, code), or -1 when the answer carries none. Reads bytes 0 to 5.
+    static int dataReplyCode(const unsigned char* reply);
+    // 6, 0, 3, 118: the unit will not take the image a start request announced.
+    static bool isImageRefused(const unsigned char* reply);
 
   private:
     std::vector<unsigned char> m_buffer;

@@ -15,10 +15,6 @@
 namespace
 {
 
-constexpr unsigned char kFirmwareClass = 6;
-constexpr unsigned char kFirmwareSub = 1;
-// The unit's answer to a start request it will not take: 6, 0, 3, "v".
-constexpr unsigned char kStartRefused = 3;
 constexpr int kPumpIntervalMs = 100;
 // The sequence number travels in one byte.
 constexpr int kLastSequence = 255;
@@ -118,17 +114,16 @@ bool MainWindow::PrepareFirmwareUpload()
     m_link.datagramLength = FirmwareImage::kStartRequestLength;
     const bool answered = m_link.startExchange(request.data(), reply.data());
 
-    if (isWrongPassword(reply.data(), kFirmwareClass, kFirmwareSub)) {
+    if (isWrongPassword(reply.data(), FirmwareImage::kCommandClass, FirmwareImage::kSubCommand)) {
         handleWrongPassword();
         return false;
     }
-    if (reply[0] == kFirmwareClass && reply[1] == 0 && reply[2] == kStartRefused &&
-        reply[3] == NotForThisUnit) {
+    if (FirmwareImage::isImageRefused(reply.data())) {
         StopAllTimers();
         showLinkError(tr("This firmware can't be uploaded."), 180, 30, 30);
         return false;
     }
-    if (!answered || !isAccepted(reply.data(), kFirmwareClass))
+    if (!answered || !isAccepted(reply.data(), FirmwareImage::kCommandClass))
         return false;
 
     m_sequence = 0;
@@ -190,10 +185,7 @@ void MainWindow::firmwareTick()
     }
 
     // The answer names no chunk: any acknowledgement advances the upload.
-    const unsigned char* answer = m_link.receiveBuffer.data();
-    const bool coded = answer[0] == kFirmwareClass && answer[1] == 0 && answer[2] == 2 &&
-                       answer[4] == FirmwareImage::kDataMarker;
-    switch (coded ? answer[5] : 0) {
+    switch (FirmwareImage::dataReplyCode(m_link.receiveBuffer.data())) {
     case ChunkAccepted:
         ++m_sequence;
         m_writing->UpdateBar(static_cast<unsigned>(m_sequence), static_cast<unsigned>(m_progressTotal));

@@ -38,6 +38,8 @@ class TestFirmwareImage : public QObject
     void dataRequest();
     void load_data();
     void load();
+    void replies_data();
+    void replies();
 };
 
 void TestFirmwareImage::check_data()
@@ -204,6 +206,33 @@ void TestFirmwareImage::load()
     QByteArray want = ok ? file : QByteArray();
     want += QByteArray(FirmwareImage::kBufferSize - want.size(), '\0');
     QVERIFY(held == want);
+}
+
+void TestFirmwareImage::replies_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("refused");
+
+    // Byte 3 of an answer is not looked at: answers are not matched to chunks.
+    QTest::newRow("accepted, sequence 0") << QByteArray("\x06\x00\x02\x00\x17\x05", 6) << 5 << false;
+    QTest::newRow("accepted, any sequence") << QByteArray("\x06\x00\x02\xC8\x17\x05", 6) << 5 << false;
+    QTest::newRow("image complete") << QByteArray("\x06\x00\x02\x01\x17\x49", 6) << 73 << false;
+    QTest::newRow("no marker") << QByteArray("\x06\x00\x02\x00\x16\x05", 6) << -1 << false;
+    QTest::newRow("not accepted") << QByteArray("\x06\x00\x03\x00\x17\x05", 6) << -1 << false;
+    QTest::newRow("other class") << QByteArray("\x01\x00\x02\x00\x17\x05", 6) << -1 << false;
+    QTest::newRow("zeros") << QByteArray(6, '\0') << -1 << false;
+    QTest::newRow("start refused") << QByteArray("\x06\x00\x03\x76\x00\x00", 6) << -1 << true;
+    QTest::newRow("start refused otherwise") << QByteArray("\x06\x00\x03\x75\x00\x00", 6) << -1 << false;
+    QTest::newRow("wrong password") << QByteArray("\x06\x00\x01\x04\x00\x00", 6) << -1 << false;
+}
+
+void TestFirmwareImage::replies()
+{
+    QFETCH(QByteArray, reply);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(reply.constData());
+    QTEST(FirmwareImage::dataReplyCode(bytes), "code");
+    QTEST(FirmwareImage::isImageRefused(bytes), "refused");
 }
 
 QTEST_GUILESS_MAIN(TestFirmwareImage)
