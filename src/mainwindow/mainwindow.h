@@ -1,10 +1,14 @@
 #pragma once
 
 #include "core/devicelink.h"
+#include "core/firmwareimage.h"
 
 #include <QDialog>
 #include <QSet>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 class QGridLayout;
 class QHBoxLayout;
@@ -181,6 +185,26 @@ private:
 
     // --- firmware (mainwindow_firmware.cpp) ---
 
+public:
+    // Where the upload takes the firmware file's name from: the open-file
+    // dialog, unless a chooser is set (tests give one).
+    using FirmwareFileChooser = std::function<QString()>;
+    void setFirmwareFileChooser(FirmwareFileChooser chooser) { m_firmwareChooser = std::move(chooser); }
+    const FirmwareImage* firmwareImage() const { return m_firmware.get(); }
+
+private:
+    QString chooseFirmwareFile();
     // One tick of the firmware packet pump (operation timer 5).
     void firmwareTick();
+    // Ends the upload: the pump's timer stops, the progress window goes.
+    void endUpload(bool stopEverything);
+
+    FirmwareFileChooser m_firmwareChooser;
+    // The image of the last upload; it stays for the pump.
+    std::unique_ptr<FirmwareImage> m_firmware;
+    // Chunks acknowledged, which is also the index of the chunk being sent.
+    int m_sequence = 0;
+    // The sequence number for which the failure counting last started afresh.
+    int m_lastSentSequence = -5;
+    int m_progressTotal = 0;
 };

@@ -1,7 +1,227 @@
-// Firmware upload.
+// Firmware upload: the file's checks and questions, the start request, and
+// the packet pump that sends the image chunk by chunk, one per timer tick.
 #include "mainwindow.h"
 
-bool MainWindow::Firmware() { return true; }
-bool MainWindow::PrepareFirmwareUpload() { return false; }
+#include "messages/infomes2.h"
+#include "messages/infomessage.h"
+#include "messages/writing.h"
 
-void MainWindow::firmwareTick() {}
+#include <QColor>
+#include <QFileDialog>
+#include <QTextDocument>
+
+#include <array>
+
+namespace
+{
+
+constexpr int kPumpIntervalMs = 100;
+// The sequence number travels in one byte.
+constexpr int kLastSequence = 255;
+constexpr int kGiveUpAfter = 50;
+
+// The unit's codes in byte 5 of its answer to a data request.
+enum DataCode : unsigned char {
+    ChunkAccepted = 5,
+    NotForThisUnit = 118,
+    UnitBlocked = 23,
+    ImageComplete = 73,
+    CrcError = 98,
+};
+
+// The error box shows rich text when a text looks like markup, and a file
+// name may well look like it. Such a message goes as rich text that spells
+// out every character, so the operator reads the name as it is.
+QString shownAsWritten(const QString& plain)
+{
+    return Qt::mightBeRichText(plain) ? Qt::convertFromPlainText(plain, Qt::WhiteSpacePre) : plain;
+}
+
+} // namespace
+
+bool MainWindow::Firmware()
+{
+    // A new socket, whatever the operator answers: nothing queued for an
+    // earlier request can pass for the unit's answer.
+    m_link.recreateSocket();
+    InfoMessage question(this, "info", true);
+    question.showText(tr("You are going to upload new firmware into Norvane device.\nAre you sure?"),
+                      QColor(200, 0, 0));
+    if (question.exec() == QDialog::Accepted)
+        PrepareFirmwareUpload();
+    return true;
+}
+
+QString MainWindow::chooseFirmwareFile()
+{
+    if (m_firmwareChooser)
+        return m_firmwareChooser();
+    return QFileDialog::getOpenFileName(this, tr("Choose a filename with Firmware"), QString(),
+                                        tr("(*.bin);;All   (*.*)"));
+}
+
+bool MainWindow::PrepareFirmwareUpload()
+{
+    m_firmware = std::make_unique<FirmwareImage>();
+    // No probe or pump may use the socket while the upload is prepared.
+    m_link.stopEverything();
+    StopAllTimers();
+
+    const QString name = chooseFirmwareFile();
+    if (name.isEmpty())
+        return false;
+    switch (m_firmware->load(name)) {
+    case FirmwareImage::Load::Ok:
+        break;
+    case FirmwareImage::Load::Missing:
+        return false;
+    case FirmwareImage::Load::Unreadable:
+        showLinkError(tr("The firmware file can't be read."), 150, 10, 10);
+        return false;
+    case FirmwareImage::Load::TooLarge:
+        showLinkError(tr("The file is too large for a firmware image.\nAn image holds at most %1 bytes.")
+                          .arg(FirmwareImage::kBufferSize),
+                      150, 10, 10);
+        return false;
+    }
+
+    switch (m_firmware->check()) {
+    case FirmwareImage::Check::Valid:
+        break;
+    case FirmwareImage::Check::BadMagic:
+        showLinkError(shownAsWritten(tr("File %1\nisn't valid firmware file.").arg(name)), 150, 10, 10);
+        return false;
+    case FirmwareImage::Check::BadChecksum:
+        showLinkError(tr("Check sum is Incorrect."), 150, 10, 10);
+        return false;
+    }
+
+    const QString version = m_firmware->versionText();
+    InfoMessage question(this, "info", true);
+    question.showText(tr("Firmware version: %1.\nDo you want continue?").arg(version), QColor(0, 0, 120));
+    if (question.exec() != QDialog::Accepted)
+        return false;
+
+    if (!promptPassword())
+        return false;
+    unsigned char code[64] = {};
+    const int count = sifrpass(m_link.password, code);
+
+    std::array<unsigned char, DeviceLink::kBufferSize> request{};
+    std::array<unsigned char, DeviceLink::kBufferSize> reply{};
+    m_firmware->buildStartRequest(request.data(), code, count);
+    m_link.target = m_link.unitAddress;
+    m_link.datagramLength = FirmwareImage::kStartRequestLength;
+    const bool answered = m_link.startExchange(request.data(), reply.data());
+
+    if (isWrongPassword(reply.data(), FirmwareImage::kCommandClass, FirmwareImage::kSubCommand)) {
+        handleWrongPassword();
+        return false;
+    }
+    if (FirmwareImage::isImageRefused(reply.data())) {
+        StopAllTimers();
+        showLinkError(tr("This firmware can't be uploaded."), 180, 30, 30);
+        return false;
+    }
+    if (!answered || !isAccepted(reply.data(), FirmwareImage::kCommandClass))
+        return false;
+
+    m_sequence = 0;
+    m_lastSentSequence = -5;
+    m_link.datagramLength = FirmwareImage::kDataRequestLength;
+    m_link.failureCounter = 0;
+    m_progressTotal = m_firmware->progressTotal();
+    m_writing->UpdateBar(0, static_cast<unsigned>(m_progressTotal));
+    m_writing->SetVersion(tr("Uploading new Firmware into Norvane.<br>Firmware version: %1").arg(version));
+    m_writing->show();
+    m_link.startOperationTimer(DeviceLink::kFirmwarePumpTimer, kPumpIntervalMs);
+    return true;
+}
+
+void MainWindow::endUpload(bool stopEverything)
+{
+    if (stopEverything)
+        m_link.stopEverything();
+    else
+        StopAllTimers();
+    m_writing->close();
+}
+
+void MainWindow::firmwareTick()
+{
+    if (!m_firmware) {
+        m_link.stopOperationTimer(DeviceLink::kFirmwarePumpTimer);
+        return;
+    }
+
+    // Ticks that send the same chunk again count towards giving up.
+    if (m_lastSentSequence < m_sequence) {
+        m_link.failureCounter = 0;
+        m_lastSentSequence = m_sequence;
+    } else {
+        ++m_link.failureCounter;
+    }
+
+    if (m_writing->isHidden()) {
+        m_link.stopOperationTimer(DeviceLink::kFirmwarePumpTimer);
+        // An answer already on its way is taken now, so that no later
+        // request can take it for its own.
+        m_link.ReceivePacket(m_link.receiveBuffer.data(), false);
+        showLinkError(tr("Uploading was canceled by user."), 150, 10, 10);
+        return;
+    }
+
+    std::array<unsigned char, DeviceLink::kBufferSize> request{};
+    m_firmware->buildDataRequest(m_sequence, request.data());
+    if (!m_link.chunkExchange(request.data())) {
+        ++m_link.failureCounter;
+        if (m_link.failureCounter > kGiveUpAfter) {
+            endUpload(true);
+            showLinkError(
+                tr("There is no reply from kelo device.\nPlease check connection and power source."), 100, 10,
+                10);
+        }
+        return;
+    }
+
+    // The answer names no chunk: any acknowledgement advances the upload.
+    switch (FirmwareImage::dataReplyCode(m_link.receiveBuffer.data())) {
+    case ChunkAccepted:
+        ++m_sequence;
+        m_writing->UpdateBar(static_cast<unsigned>(m_sequence), static_cast<unsigned>(m_progressTotal));
+        m_link.failureCounter = 0;
+        break;
+    case NotForThisUnit:
+        endUpload(false);
+        showLinkError(tr("This firmware can't be used with this device.\nFirmware version: %1")
+                          .arg(m_firmware->versionText()),
+                      150, 10, 10);
+        break;
+    case UnitBlocked:
+        endUpload(false);
+        showLinkError(tr("Kelo device is blocked,\nYou can't upload new firmware."), 150, 10, 10);
+        break;
+    case ImageComplete: {
+        endUpload(false);
+        auto* box = new InfoMes2(this, "imse", true, {});
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->SetText(
+            tr("<font color=\"#0000aa\">New firware was uploaded.\nPlease wait for Kelo's restart.</font>"));
+        box->show();
+        break;
+    }
+    case CrcError:
+        endUpload(false);
+        showLinkError(tr("CRC error."), 150, 10, 10);
+        break;
+    default:
+        break;
+    }
+
+    if (m_link.failureCounter > kGiveUpAfter) {
+        endUpload(true);
+        showLinkError(tr("Timeout to send one packet. Uploading aborted."), 100, 10, 10);
+    }
+    if (m_sequence >= kLastSequence)
+        endUpload(false);
+}

@@ -1,0 +1,530 @@
+// Firmware upload from the main window's button against a simulated unit on
+// the test LAN: the file's checks, the questions and the prompt, the start
+// request and its answers, the packet pump with every way it ends.
+#include "core/ipv4.h"
+#include "firmwarefiles.h"
+#include "mainwindow/mainwindow.h"
+#include "messages/infomes2.h"
+#include "messages/infomessage.h"
+#include "messages/messageerr.h"
+#include "messages/password.h"
+#include "messages/writing.h"
+#include "sim/simulator.h"
+#include "testfiles.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+const QString kUnit = QStringLiteral("10.77.0.10");
+const QString kSure =
+    QStringLiteral("You are going to upload new firmware into Norvane device.\nAre you sure?");
+const QString kNoReplyPump =
+    QStringLiteral("There is no reply from kelo device.\nPlease check connection and power source.");
+const QColor kFileError(150, 10, 10);
+const QColor kNoReply(100, 10, 10);
+const QColor kRefused(180, 30, 30);
+
+// A payload of four chunks, the last one short, no byte of it zero.
+QByteArray fourChunks()
+{
+    QByteArray p(3 * 1024 + 8, '\0');
+    for (int i = 0; i < p.size(); ++i)
+        p[i] = char(1 + (i * 13 + i / 256) % 255);
+    return p;
+}
+
+// What the operator reads in a label: the text itself, or what a rich text
+// renders to.
+QString shownText(const QLabel* label)
+{
+    const QString text = label->text();
+    if (label->textFormat() == Qt::PlainText ||
+        (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(text)))
+        return text;
+    QTextDocument doc;
+    doc.setHtml(text);
+    return doc.toPlainText();
+}
+
+QColor textColour(const QLabel* label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+// Answers the questions and the password prompt of one command as they come.
+// They open one after another, each only once the one before has closed, and
+// which of them opens depends on the file; so a timer looks for the next
+// one while the command runs, records it and answers it.
+struct Operator {
+    QList<bool> answers; // Yes or No for the questions in order; Yes past the end
+    QString password = QStringLiteral("abcd");
+    bool acceptPassword = true;
+
+    QStringList questions;
+    QList<QColor> questionColours;
+    QStringList questionNames;
+    int prompts = 0;
+
+    void run(QPushButton* button)
+    {
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [this] { answerOne(); });
+        poll.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void answerOne()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w->property("answered").toBool())
+            return;
+        if (auto* q = qobject_cast<InfoMessage*>(w)) {
+            w->setProperty("answered", true);
+            questions << q->textLabel6->text();
+            questionColours << textColour(q->textLabel6);
+            questionNames << q->objectName();
+            const bool yes = questions.size() > answers.size() || answers.at(questions.size() - 1);
+            QTest::mouseClick(yes ? q->pushButtonInf1 : q->pushButtonInf2, Qt::LeftButton);
+        } else if (auto* p = qobject_cast<Password*>(w)) {
+            w->setProperty("answered", true);
+            ++prompts;
+            QTest::keyClicks(p->lineEditPasw, password);
+            QTest::mouseClick(acceptPassword ? p->pushButtonPswOk : p->pushButtonPaswCan, Qt::LeftButton);
+        }
+        // The error and information boxes stay for the test to read.
+    }
+};
+
+} // namespace
+
+class TestFirmware : public QObject
+{
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void fileRefused_data();
+    void fileRefused();
+    void declined_data();
+    void declined();
+    void startNotAccepted_data();
+    void startNotAccepted();
+    void wholeUpload_data();
+    void wholeUpload();
+    void pumpEnds_data();
+    void pumpEnds();
+    void cancelByClosingWriting();
+    void defaultsAfterUpload();
+
+  private:
+    QString writeFile(const QString& name, const QByteArray& bytes);
+    // Presses Firmware with the given file; the operator answers.
+    void upload(const QString& path, Operator& op);
+    QList<sim::Received> firmwareRequests() const { return m_sim->received(6, 0, 1); }
+    QList<sim::Received> dataRequests() const;
+    QString errorShown() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<sim::Simulator> m_sim;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+Q_DECLARE_METATYPE(sim::Behaviour)
+
+void TestFirmware::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_sim = std::make_unique<sim::Simulator>();
+    sim::UnitSettings unit;
+    unit.address = kUnit;
+    m_sim->addUnit(unit);
+    QVERIFY(m_sim->start());
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+    // The unit is current as after a selection; the selection is not under test.
+    DeviceLink& link = m_window->link();
+    link.unitAddress = sim::addressValue(kUnit);
+    LongToIP(link.unitAddress, link.unitBytes);
+    link.target = link.unitAddress;
+    m_window->pushButtonMW4->setEnabled(true);
+    m_window->pushButtonMW8->setEnabled(true);
+}
+
+void TestFirmware::cleanup()
+{
+    m_window.reset();
+    m_sim.reset();
+    m_dir.reset();
+}
+
+QString TestFirmware::writeFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = m_dir->filePath(name);
+    testfiles::put(path, testfiles::Start::Bytes, bytes);
+    return path;
+}
+
+void TestFirmware::upload(const QString& path, Operator& op)
+{
+    m_window->setFirmwareFileChooser([path] { return path; });
+    op.run(m_window->pushButtonMW4);
+}
+
+QList<sim::Received> TestFirmware::dataRequests() const
+{
+    QList<sim::Received> out;
+    for (const sim::Received& r : firmwareRequests())
+        if (r.bytes.size() == 1029 && r.bytes.at(4) == 23)
+            out.append(r);
+    return out;
+}
+
+QString TestFirmware::errorShown() const
+{
+    return m_window->errorBox()->isVisible() ? shownText(m_window->errorBox()->textLabelMeEr) : QString();
+}
+
+void TestFirmware::fileRefused_data()
+{
+    QTest::addColumn<QString>("name"); // the file's name; empty: none chosen
+    QTest::addColumn<testfiles::Start>("start");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // %1 is the chosen path; null: nothing shown
+
+    using firmwarefiles::kSmallest;
+    using firmwarefiles::withByte;
+    const auto bytes = testfiles::Start::Bytes;
+    const QString invalid = QStringLiteral("File %1\nisn't valid firmware file.");
+    const QString checksum = QStringLiteral("Check sum is Incorrect.");
+
+    QTest::newRow("checksum byte") << "fw.bin" << bytes << withByte(kSmallest, 7, 0x82) << checksum;
+    QTest::newRow("version byte") << "fw.bin" << bytes << withByte(kSmallest, 3, 9) << checksum;
+    QTest::newRow("wrong magic") << "fw.bin" << bytes << withByte(kSmallest, 1, 0x06) << invalid;
+    QTest::newRow("empty file") << "fw.bin" << bytes << QByteArray() << invalid;
+    // A name that looks like markup is shown as it is, line break and all.
+    QTest::newRow("markup in the name") << "<i>fw&amp;<b>.bin" << bytes << QByteArray("\x76") << invalid;
+    QTest::newRow("too large") << "fw.bin" << bytes << QByteArray(328705, '\x76')
+                               << "The file is too large for a firmware image.\n"
+                                  "An image holds at most 328704 bytes.";
+    QTest::newRow("unreadable") << "fw.bin" << testfiles::Start::Directory << QByteArray()
+                                << "The firmware file can't be read.";
+    QTest::newRow("missing") << "fw.bin" << testfiles::Start::Missing << QByteArray() << QString();
+    QTest::newRow("none chosen") << "" << testfiles::Start::Missing << QByteArray() << QString();
+}
+
+void TestFirmware::fileRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(testfiles::Start, start);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+
+    const QString path = name.isEmpty() ? QString() : m_dir->filePath(name);
+    if (!path.isEmpty())
+        testfiles::put(path, start, bytes);
+    m_window->link().restartKeepAlive(60000);
+
+    Operator op;
+    upload(path, op);
+
+    QCOMPARE(op.questions, QStringList{kSure});
+    QCOMPARE(op.questionColours.value(0), QColor(200, 0, 0));
+    QCOMPARE(op.questionNames.value(0), QStringLiteral("info"));
+    QCOMPARE(op.prompts, 0);
+    if (message.isNull()) {
+        QVERIFY(!m_window->errorBox()->isVisible());
+    } else {
+        const QString expected = message.contains("%1") ? message.arg(path) : message;
+        QCOMPARE(errorShown(), expected);
+        QCOMPARE(textColour(m_window->errorBox()->textLabelMeEr), kFileError);
+        // Rich text only where the plain message would have been taken for it.
+        QCOMPARE(Qt::mightBeRichText(m_window->errorBox()->textLabelMeEr->text()),
+                 Qt::mightBeRichText(expected));
+    }
+    // Every timer stops all the same.
+    QCOMPARE(m_window->link().keepAliveTimer, DeviceLink::kStoppedTimer);
+    QTest::qWait(100);
+    QVERIFY(firmwareRequests().isEmpty());
+    QVERIFY(m_window->writingWindow()->isHidden());
+}
+
+void TestFirmware::declined_data()
+{
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("acceptPassword");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("prompts");
+    QTest::addColumn<bool>("timersStopped");
+
+    QTest::newRow("No to the first question") << QList<bool>{false} << true << 1 << 0 << false;
+    QTest::newRow("No to the version question") << QList<bool>{true, false} << true << 2 << 0 << true;
+    QTest::newRow("Cancel in the prompt") << QList<bool>{} << false << 2 << 1 << true;
+}
+
+void TestFirmware::declined()
+{
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, acceptPassword);
+
+    m_window->link().restartKeepAlive(60000);
+    m_window->link().password = QStringLiteral("typed before");
+    Operator op;
+    op.answers = answers;
+    op.acceptPassword = acceptPassword;
+    upload(writeFile("fw.bin", firmwarefiles::kSmallest), op);
+
+    QTEST(int(op.questions.size()), "questions");
+    QTEST(op.prompts, "prompts");
+    if (op.questions.size() > 1) {
+        QCOMPARE(op.questions.at(1), QStringLiteral("Firmware version: 1.2.3.\nDo you want continue?"));
+        QCOMPARE(op.questionColours.at(1), QColor(0, 0, 120));
+        QCOMPARE(op.questionNames.at(1), QStringLiteral("info"));
+    }
+    QFETCH(bool, timersStopped);
+    QCOMPARE(m_window->link().keepAliveTimer == DeviceLink::kStoppedTimer, timersStopped);
+    QCOMPARE(m_window->link().password.isEmpty(), !acceptPassword);
+    QVERIFY(!m_window->errorBox()->isVisible());
+    QTest::qWait(100);
+    QVERIFY(firmwareRequests().isEmpty());
+    QVERIFY(m_window->writingWindow()->isHidden());
+}
+
+void TestFirmware::startNotAccepted_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<sim::Behaviour>("behaviour"); // of the start request
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("passwordKept");
+
+    sim::Behaviour normal;
+    sim::Behaviour refused;
+    refused.firmwareCode = 118;
+    sim::Behaviour silent;
+    silent.mode = sim::Mode::Silent;
+    sim::Behaviour other;
+    other.mode = sim::Mode::Refuse;
+
+    QTest::newRow("wrong password") << "wrong" << normal << "You entered incorrect password.\nAccess denied."
+                                    << kRefused << false;
+    QTest::newRow("image refused") << "abcd" << refused << "This firmware can't be uploaded." << kRefused
+                                   << true;
+    QTest::newRow("no reply") << "abcd" << silent << QString::fromLatin1(DeviceLink::kNoReplyText) << kNoReply
+                              << true;
+    QTest::newRow("other answer") << "abcd" << other << QString() << QColor() << true;
+}
+
+void TestFirmware::startNotAccepted()
+{
+    QFETCH(QString, typed);
+    QFETCH(sim::Behaviour, behaviour);
+    QFETCH(QString, message);
+
+    m_sim->setBehaviour(0, sim::Request::FirmwareStart, behaviour);
+    Operator op;
+    op.password = typed;
+    upload(writeFile("fw.bin", firmwarefiles::kSmallest), op);
+
+    QCOMPARE(op.prompts, 1);
+    if (message.isNull()) {
+        QVERIFY(!m_window->errorBox()->isVisible());
+    } else {
+        QCOMPARE(errorShown(), message);
+        QTEST(textColour(m_window->errorBox()->textLabelMeEr), "colour");
+    }
+    QTEST(!m_window->link().password.isEmpty(), "passwordKept");
+    QVERIFY(m_window->writingWindow()->isHidden());
+    QCOMPARE(m_window->link().operationTimer[DeviceLink::kFirmwarePumpTimer], DeviceLink::kStoppedTimer);
+    QCOMPARE(m_window->link().datagramLength, 959);
+    QTest::qWait(300);
+    const QList<sim::Received> sent = firmwareRequests();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).bytes.size(), 959);
+}
+
+void TestFirmware::wholeUpload_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("chunks");
+
+    QTest::newRow("smallest file") << firmwarefiles::kSmallest << QByteArray() << "1.2.3" << 0 << 1;
+    // 3080 / 1029: the bar counts 2 while the unit takes 4 chunks.
+    const QByteArray payload = fourChunks();
+    QTest::newRow("four chunks") << firmwarefiles::image(2, 7, 9, 0x5A, quint32(payload.size()), payload)
+                                 << payload << "2.7.9" << 2 << 4;
+}
+
+void TestFirmware::wholeUpload()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, version);
+    QFETCH(int, total);
+    QFETCH(int, chunks);
+
+    m_window->link().restartKeepAlive(60000);
+    Operator op;
+    upload(writeFile("fw.bin", file), op);
+    Writing* writing = m_window->writingWindow();
+
+    // The start request: header, password, variant, version, length.
+    QCOMPARE(op.prompts, 1);
+    QCOMPARE(m_window->link().keepAliveTimer, DeviceLink::kStoppedTimer);
+    QVERIFY(m_sim->waitForReceived(1, 2000));
+    const QList<sim::Received> firstSent = firmwareRequests();
+    QVERIFY(!firstSent.isEmpty());
+    QByteArray start(959, '\0');
+    start.replace(0, 11, QByteArray("\x06\x00\x01YWJjZA==", 11));
+    start[33] = file.at(5);
+    start.replace(34, 3, file.mid(2, 3));
+    start.replace(37, 4, file.mid(8, 4));
+    QCOMPARE(firstSent.at(0).bytes, start);
+    QCOMPARE(m_sim->firmwareAnnounced(0), quint32(payload.size()));
+
+    QCOMPARE(shownText(writing->textLabelWR2),
+             QStringLiteral("Uploading new Firmware into Norvane.\nFirmware version: ") + version);
+
+    InfoMes2* done = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((done = m_window->findChild<InfoMes2*>(QStringLiteral("imse"))) != nullptr,
+                             10000);
+    QVERIFY(done->isVisible());
+    QVERIFY(done->isModal());
+    QCOMPARE(
+        done->textLabelIM->text(),
+        QStringLiteral(
+            "<font color=\"#0000aa\">New firware was uploaded.\nPlease wait for Kelo's restart.</font>"));
+    QVERIFY(writing->isHidden());
+    QVERIFY(!m_window->errorBox()->isVisible());
+    QCOMPARE(writing->progressBarWF3->maximum(), total);
+    QCOMPARE(writing->progressBarWF3->value(), total);
+    QCOMPARE(m_window->link().operationTimer[DeviceLink::kFirmwarePumpTimer], DeviceLink::kStoppedTimer);
+    QCOMPARE(m_window->link().datagramLength, 1029);
+
+    // One data request per chunk, in order, and the unit holds the payload.
+    QTest::qWait(300);
+    const QList<sim::Received> data = dataRequests();
+    QCOMPARE(data.size(), chunks);
+    for (int k = 0; k < chunks; ++k)
+        QCOMPARE(quint8(data.at(k).bytes.at(3)), quint8(k));
+    const QByteArray held = m_sim->firmwareReceived(0);
+    QCOMPARE(held.size(), chunks * 1024);
+    QCOMPARE(held.left(payload.size()), payload);
+    QCOMPARE(held.mid(payload.size()), QByteArray(held.size() - payload.size(), '\0'));
+}
+
+void TestFirmware::pumpEnds_data()
+{
+    QTest::addColumn<int>("code");     // the unit's answer once it stops acknowledging; -1: silence
+    QTest::addColumn<int>("ackLimit"); // chunks acknowledged first
+    QTest::addColumn<int>("startDelay");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("sent"); // data requests in all
+
+    QTest::newRow("118 not for this unit")
+        << 118 << 1 << 0 << "This firmware can't be used with this device.\nFirmware version: 2.7.9"
+        << kFileError << 2;
+    QTest::newRow("23 unit blocked") << 23 << 1 << 0
+                                     << "Kelo device is blocked,\nYou can't upload new firmware."
+                                     << kFileError << 2;
+    QTest::newRow("98 CRC error") << 98 << 0 << 0 << "CRC error." << kFileError << 1;
+    // Answers without an acknowledgement: the same chunk goes 52 times.
+    QTest::newRow("no acknowledgement")
+        << 7 << 1 << 0 << "Timeout to send one packet. Uploading aborted." << kNoReply << 1 + 52;
+    // A slow answer to the start leaves the receive mode at 0: the first
+    // missed acknowledgement ends the upload.
+    QTest::newRow("silence, first miss final") << -1 << 2 << 400 << kNoReplyPump << kNoReply << 3;
+    // Otherwise a chunk that gets no answer goes 26 times.
+    QTest::newRow("silence, misses counted") << -1 << 2 << 0 << kNoReplyPump << kNoReply << 2 + 26;
+}
+
+void TestFirmware::pumpEnds()
+{
+    QFETCH(int, code);
+    QFETCH(int, ackLimit);
+    QFETCH(int, startDelay);
+    QFETCH(QString, message);
+    QFETCH(int, sent);
+
+    sim::Behaviour data;
+    data.firmwareCode = code;
+    data.ackLimit = ackLimit;
+    m_sim->setBehaviour(0, sim::Request::FirmwareData, data);
+    sim::Behaviour start;
+    start.delayMs = startDelay;
+    m_sim->setBehaviour(0, sim::Request::FirmwareStart, start);
+
+    const QByteArray payload = fourChunks();
+    Operator op;
+    upload(writeFile("fw.bin", firmwarefiles::image(2, 7, 9, 0, quint32(payload.size()), payload)), op);
+    QVERIFY(m_window->writingWindow()->isVisible());
+    QCOMPARE(m_window->link().receiveMode, quint8(startDelay > 0 ? 0 : 1));
+
+    QTRY_COMPARE_WITH_TIMEOUT(errorShown(), message, 20000);
+    QTEST(textColour(m_window->errorBox()->textLabelMeEr), "colour");
+    QVERIFY(m_window->writingWindow()->isHidden());
+    QCOMPARE(m_window->link().operationTimer[DeviceLink::kFirmwarePumpTimer], DeviceLink::kStoppedTimer);
+    QCOMPARE(m_sim->firmwareAcknowledged(0), ackLimit);
+    QTest::qWait(400);
+    QCOMPARE(dataRequests().size(), sent);
+    QVERIFY(m_window->findChild<InfoMes2*>(QStringLiteral("imse")) == nullptr);
+}
+
+void TestFirmware::cancelByClosingWriting()
+{
+    // Sixty chunks: seconds of pumping.
+    const QByteArray payload(60 * 1024, '\x33');
+    Operator op;
+    upload(writeFile("fw.bin", firmwarefiles::image(3, 0, 0, 0, quint32(payload.size()), payload)), op);
+    Writing* writing = m_window->writingWindow();
+    QVERIFY(writing->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->firmwareAcknowledged(0) >= 2, 10000);
+
+    writing->close();
+    QTRY_COMPARE_WITH_TIMEOUT(errorShown(), QStringLiteral("Uploading was canceled by user."), 5000);
+    QCOMPARE(textColour(m_window->errorBox()->textLabelMeEr), kFileError);
+    QCOMPARE(m_window->link().operationTimer[DeviceLink::kFirmwarePumpTimer], DeviceLink::kStoppedTimer);
+    // No data request follows the close: each one sent was acknowledged.
+    QTest::qWait(400);
+    const int acknowledged = m_sim->firmwareAcknowledged(0);
+    QVERIFY(acknowledged < 60);
+    QCOMPARE(dataRequests().size(), acknowledged);
+}
+
+void TestFirmware::defaultsAfterUpload()
+{
+    Operator op;
+    upload(writeFile("fw.bin", firmwarefiles::kSmallest), op);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->findChild<InfoMes2*>(QStringLiteral("imse")) != nullptr, 10000);
+    m_window->findChild<InfoMes2*>(QStringLiteral("imse"))->close();
+
+    // The defaults request keeps the data requests' length.
+    Operator again;
+    again.run(m_window->pushButtonMW8);
+    QTRY_COMPARE(m_sim->received(1, 0, 8).size(), 1);
+    QCOMPARE(m_sim->received(1, 0, 8).at(0).bytes.size(), 1029);
+}
+
+QTEST_MAIN(TestFirmware)
+#include "tst_firmware.moc"
