@@ -181,7 +181,12 @@ private:
     // Sends a clock request (sub-command 6 read, 7 write) to the current unit
     // with the remembered password; the write carries the 7-byte record after
     // the password field. The reply lands in reply (2048 bytes).
-    void clockExchange(unsigned char subCommand, const unsigned char* record, unsigned char* reply);
+    // A request of the configuration and clock class to a unit: the
+    // sub-command, the remembered password in its 30-byte field, then
+    // dataLength bytes of data, sent as length bytes with the standard
+    // exchange; the reply lands in reply.
+    void unitExchange(quint32 to, unsigned char subCommand, const unsigned char* data, int dataLength, int length,
+                      unsigned char* reply);
 
     // --- firmware (mainwindow_firmware.cpp) ---
 

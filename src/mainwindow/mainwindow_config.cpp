@@ -20,11 +20,13 @@ constexpr unsigned char kWriteConfiguration = 9;
 constexpr unsigned char kReadClock = 6;
 constexpr unsigned char kWriteClock = 7;
 constexpr int kRequestLength = 959;
+// The reads and the clock write are three bytes longer than the datagram length.
+constexpr int kReadLength = kRequestLength + 3;
 constexpr int kPasswordOffset = 3;
 constexpr int kPasswordField = 30;
-constexpr int kBlockOffset = kPasswordOffset + kPasswordField;
+constexpr int kDataOffset = kPasswordOffset + kPasswordField;
 // The write request is the block with its header, password field and 9 zero bytes around it.
-constexpr int kWriteOverhead = kBlockOffset + 9;
+constexpr int kWriteOverhead = kDataOffset + 9;
 
 } // namespace
 
@@ -32,17 +34,9 @@ void MainWindow::Configure()
 {
     // Cancel still reads, with no password characters.
     promptPassword();
-    unsigned char code[64] = {};
-    const int count = std::min(sifrpass(m_link.password, code), kPasswordField);
-
     std::array<unsigned char, DeviceLink::kBufferSize> buffer{};
     m_link.failureCounter = 0;
-    m_link.target = m_link.unitAddress;
-    m_link.datagramLength = kRequestLength;
-    buffer[0] = kUnitClass;
-    buffer[2] = kReadConfiguration;
-    std::memcpy(buffer.data() + kPasswordOffset, code, static_cast<size_t>(count));
-    m_link.standardExchange(buffer.data(), m_link.datagramLength + 3, buffer.data());
+    unitExchange(m_link.unitAddress, kReadConfiguration, nullptr, 0, kReadLength, buffer.data());
 
     if (isWrongPassword(buffer.data(), kUnitClass, kReadConfiguration)) {
         handleWrongPassword();
@@ -67,18 +61,10 @@ bool MainWindow::WriteConfiguration(int length)
     // header and the password field in a request of the same size.
     length = std::clamp(length, 0, DeviceLink::kBufferSize - kWriteOverhead);
 
-    unsigned char code[64] = {};
-    sifrpass(m_link.password, code);
     std::array<unsigned char, DeviceLink::kBufferSize> request{};
     m_link.failureCounter = 0;
-    m_link.target = m_configUnit;
-    m_link.datagramLength = kRequestLength;
-    request[0] = kUnitClass;
-    request[2] = kWriteConfiguration;
-    std::memcpy(request.data() + kPasswordOffset, code, kPasswordField);
-    std::memcpy(request.data() + kBlockOffset, m_link.receiveBuffer.data(), static_cast<size_t>(length));
-    m_link.standardExchange(request.data(), length + kWriteOverhead, request.data());
-    m_link.target = m_link.unitAddress;
+    unitExchange(m_configUnit, kWriteConfiguration, m_link.receiveBuffer.data(), length, length + kWriteOverhead,
+                 request.data());
 
     if (isAccepted(request.data(), kUnitClass)) {
         showInformation(tr("New configuration was accepted.<br>Please wait for Norvane's restart."));
@@ -102,7 +88,7 @@ void MainWindow::SetDate()
 
     std::array<unsigned char, DeviceLink::kBufferSize> reply{};
     m_link.failureCounter = 0;
-    clockExchange(kReadClock, nullptr, reply.data());
+    unitExchange(m_link.unitAddress, kReadClock, nullptr, 0, kReadLength, reply.data());
     if (isWrongPassword(reply.data(), kUnitClass, kReadClock)) {
         handleWrongPassword();
         return;
@@ -130,25 +116,30 @@ void MainWindow::DoDateTime(unsigned char* cas)
     if (!cas)
         return;
     std::array<unsigned char, DeviceLink::kBufferSize> reply{};
-    clockExchange(kWriteClock, cas, reply.data());
+    unitExchange(m_link.unitAddress, kWriteClock, cas, DateTimeRecord::kSize, kReadLength, reply.data());
     if (isWrongPassword(reply.data(), kUnitClass, kWriteClock))
         handleWrongPassword();
     else if (isAccepted(reply.data(), kUnitClass))
         showInformation(tr("Date and time was succefuly set."));
 }
 
-void MainWindow::clockExchange(unsigned char subCommand, const unsigned char* record, unsigned char* reply)
+void MainWindow::unitExchange(quint32 to, unsigned char subCommand, const unsigned char* data, int dataLength,
+                              int length, unsigned char* reply)
 {
     unsigned char code[64] = {};
     const int count = std::min(sifrpass(m_link.password, code), kPasswordField);
+    dataLength = std::clamp(dataLength, 0, DeviceLink::kBufferSize - kDataOffset);
 
     std::array<unsigned char, DeviceLink::kBufferSize> request{};
-    m_link.target = m_link.unitAddress;
+    m_link.socket->setNonBlocking();
+    m_link.target = to;
     m_link.datagramLength = kRequestLength;
     request[0] = kUnitClass;
     request[2] = subCommand;
     std::memcpy(request.data() + kPasswordOffset, code, static_cast<size_t>(count));
-    if (record)
-        std::memcpy(request.data() + kBlockOffset, record, DateTimeRecord::kSize);
-    m_link.standardExchange(request.data(), m_link.datagramLength + 3, reply);
+    if (data)
+        std::memcpy(request.data() + kDataOffset, data, static_cast<size_t>(dataLength));
+    m_link.standardExchange(request.data(), length, reply);
+    // Whichever unit the request went to, later requests go to the current one.
+    m_link.target = m_link.unitAddress;
 }
