@@ -37,13 +37,18 @@ void DeviceLink::closeSocket()
 
 void DeviceLink::sendToTarget(const unsigned char* data, int length)
 {
+    sendTo(target, data, length);
+}
+
+void DeviceLink::sendTo(quint32 address, const unsigned char* data, int length)
+{
     // A reply may come only from where the request went; a broadcast may be
     // answered by anyone.
-    socket->setAcceptedSender(target == kBroadcast ? DatagramSocket::kAnySender : target);
+    socket->setAcceptedSender(address == kBroadcast ? DatagramSocket::kAnySender : address);
     // 0.0.0.0 would reach this very host on some systems, password and all.
-    if (target == 0)
+    if (address == 0)
         return;
-    socket->send(data, length, target, port);
+    socket->send(data, length, address, port);
 }
 
 bool DeviceLink::waitForData(int msecs)
@@ -83,7 +88,7 @@ bool DeviceLink::SendPacket(const unsigned char* data, quint16 toPort)
 bool DeviceLink::ReceivePacket(unsigned char* out, bool showError)
 {
     if (!socket->hasError()) {
-        const qint64 n = socket->receive(receiveBuffer.data(), kBufferSize);
+        const qint64 n = socket->receive(receiveBuffer.data(), kBufferSize, &lastReplyFrom);
         if (n >= 0) {
             if (n > 3 && out != receiveBuffer.data())
                 std::memcpy(out, receiveBuffer.data(), static_cast<size_t>(n - 3));
@@ -105,20 +110,36 @@ bool DeviceLink::ReceivePacket(unsigned char* out, bool showError)
 
 void DeviceLink::StopAllTimers()
 {
-    for (int& id : operationTimer) {
-        if (id > 0)
-            m_host->killLinkTimer(id);
-        id = kStoppedTimer;
+    bool interrupted[kOperationTimers] = {};
+    for (int i = 0; i < kOperationTimers; ++i) {
+        interrupted[i] = operationTimer[i] > 0;
+        if (interrupted[i])
+            m_host->killLinkTimer(operationTimer[i]);
+        operationTimer[i] = kStoppedTimer;
     }
+    reportInterrupted(interrupted);
 }
 
 void DeviceLink::stopEverything()
 {
+    bool interrupted[kOperationTimers] = {};
+    for (int i = 0; i < kOperationTimers; ++i)
+        interrupted[i] = operationTimer[i] > 0;
     m_host->killAllLinkTimers();
     for (int& id : operationTimer)
         id = kStoppedTimer;
     spareTimer[0] = spareTimer[1] = kStoppedTimer;
     keepAliveTimer = kStoppedTimer;
+    reportInterrupted(interrupted);
+}
+
+void DeviceLink::reportInterrupted(const bool* interrupted)
+{
+    // Told only once every id holds its new value, so the window may start
+    // or stop timers of its own from there.
+    for (int i = 0; i < kOperationTimers; ++i)
+        if (interrupted[i])
+            m_host->operationTimerInterrupted(i);
 }
 
 int DeviceLink::startOperationTimer(int index, int msecs)
@@ -191,9 +212,11 @@ bool DeviceLink::broadcastExchange(const unsigned char* request, unsigned char* 
     return ReceivePacket(reply, false);
 }
 
-bool DeviceLink::chunkExchange(const unsigned char* request)
+bool DeviceLink::chunkExchange(quint32 address, const unsigned char* request, int length)
 {
-    SendPacket(request, port);
+    socket->setNonBlocking();
+    sendTo(address, request, length);
+    waitForData(200);
     receiveBuffer.fill(0);
     return ReceivePacket(receiveBuffer.data(), true);
 }

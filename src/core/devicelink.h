@@ -22,6 +22,9 @@ public:
     virtual void killAllLinkTimers() = 0;
     // Shows a message in the window's shared error box without blocking.
     virtual void showLinkError(const QString& text, int red, int green, int blue) = 0;
+    // Operation timer index was running when a stop of all operation timers
+    // (or of every timer) ended it. A timer stopped on its own is not told.
+    virtual void operationTimerInterrupted(int index) { Q_UNUSED(index); }
 };
 
 // The device protocol of the main window: one socket, the target and current
@@ -64,6 +67,7 @@ public:
     qint16 failureCounter = 0;
     quint8 receiveMode = 0;                      // 0: the next miss is final
     QString password;                            // the remembered password
+    quint32 lastReplyFrom = 0;                   // sender of the last datagram ReceivePacket read
     int operationTimer[kOperationTimers] = {0, 0, 0, 0, 0, 0, 0, 0};
     int spareTimer[2] = {0, 0};
     int keepAliveTimer = kStoppedTimer;
@@ -109,9 +113,10 @@ public:
     // once; on a miss 500 ms and once more quietly.
     bool broadcastExchange(const unsigned char* request, unsigned char* reply);
 
-    // SendPacket, zero the receive buffer, receive with the message into it;
-    // no second attempt.
-    bool chunkExchange(const unsigned char* request);
+    // Sends length bytes to address (whatever the target and the datagram
+    // length hold), waits 200 ms, zeroes the receive buffer and receives
+    // with the message into it; no second attempt. Only address may answer.
+    bool chunkExchange(quint32 address, const unsigned char* request, int length);
 
     // The keep-alive probe's exchange: a 959-byte identify request to the
     // target, 500 ms, then one raw read into the receive buffer. Returns the
@@ -125,7 +130,11 @@ public:
 
     // --- raw socket access, for the broadcast identify collection ---
 
-    // Sends length bytes of data to the target; nothing goes to 0.0.0.0.
+    // Sends length bytes of data to address; until the next send only that
+    // address may answer (anyone, for the broadcast address). Nothing goes
+    // to 0.0.0.0.
+    void sendTo(quint32 address, const unsigned char* data, int length);
+    // The same to the target.
     void sendToTarget(const unsigned char* data, int length);
     bool waitForData(int msecs);
     // Reads one datagram of at most maxLength bytes; -1 when none came.
@@ -135,6 +144,9 @@ public:
     qint64 readWaitRead(unsigned char* data, int maxLength, int firstWait, int secondWait);
 
 private:
+    // Tells the host of the running operation timers a stop-all ended.
+    void reportInterrupted(const bool* interrupted);
+
     LinkHost* m_host;
 };
 

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void startExchangeShowsTheMessageAfterItsSecondMiss();
     void broadcastExchangeTakesAnySender();
     void chunkExchangeHasNoSecondAttempt();
+    void chunkExchangeKeepsItsUnitAndLength();
     void keepAliveExchange();
     void senderCheckDropsStrangers_data();
     void senderCheckDropsStrangers();
@@ -336,7 +337,6 @@ void TestDeviceLink::broadcastExchangeTakesAnySender()
 
 void TestDeviceLink::chunkExchangeHasNoSecondAttempt()
 {
-    useUnit();
     sim::Behaviour late;
     late.delayMs = 600;
     m_sim->setBehaviour(m_unit, sim::Request::ReadConfig, late);
@@ -346,9 +346,40 @@ void TestDeviceLink::chunkExchangeHasNoSecondAttempt()
     request[2] = 1;
     const QByteArray pw = sim::passwordField("abcd");
     std::memcpy(request + 3, pw.constData(), pw.size());
-    QVERIFY(!m_link->chunkExchange(request));
+    QVERIFY(!m_link->chunkExchange(sim::addressValue(kUnitAddress), request, 1029));
     QVERIFY(m_host->messages.isEmpty()); // flag 1, counter 0: a quiet miss
     QCOMPARE(m_sim->received(1, 0, 1).size(), 1);
+}
+
+void TestDeviceLink::chunkExchangeKeepsItsUnitAndLength()
+{
+    // Another unit is the target meanwhile, with another request length.
+    sim::UnitSettings other;
+    other.address = QStringLiteral("10.77.0.11");
+    m_sim->addUnit(other);
+    m_link->target = sim::addressValue(other.address);
+    m_link->datagramLength = 959;
+    // The other unit answers an earlier request before this one's answer comes.
+    sim::Behaviour late;
+    late.delayMs = 100;
+    m_sim->setBehaviour(m_unit, sim::Request::ReadConfig, late);
+    unsigned char identify[DeviceLink::kBufferSize] = {73};
+    m_link->sendToTarget(identify, 959);
+
+    unsigned char request[DeviceLink::kBufferSize] = {};
+    request[0] = 1;
+    request[2] = 1;
+    const QByteArray pw = sim::passwordField("abcd");
+    std::memcpy(request + 3, pw.constData(), pw.size());
+    QVERIFY(m_link->chunkExchange(sim::addressValue(kUnitAddress), request, 1029));
+    QVERIFY(isAccepted(m_link->receiveBuffer.data(), 1));
+    QCOMPARE(m_link->lastReplyFrom, sim::addressValue(kUnitAddress));
+    const auto sent = m_sim->received(1, 0, 1);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sim::addressText(sent.first().to), kUnitAddress);
+    QCOMPARE(sent.first().bytes.size(), 1029);
+    QCOMPARE(m_link->target, sim::addressValue(other.address));
+    QCOMPARE(m_link->datagramLength, 959);
 }
 
 void TestDeviceLink::keepAliveExchange()

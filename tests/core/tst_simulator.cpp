@@ -29,19 +29,19 @@ struct Reply {
     quint16 fromPort = 0;
 };
 
-// The tool's side of the LAN: bound to 10.77.0.1 so that every request
-// carries that sender, broadcast allowed.
+// The tool's side of the LAN: bound to 10.77.0.1 (or another address) so
+// that every request carries that sender, broadcast allowed.
 class Client
 {
   public:
-    Client()
+    explicit Client(const char* address = "10.77.0.1")
     {
         m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         const int one = 1;
         ::setsockopt(m_fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
         sockaddr_in sa{};
         sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(sim::addressValue("10.77.0.1"));
+        sa.sin_addr.s_addr = htonl(sim::addressValue(QString::fromLatin1(address)));
         ::bind(m_fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
         socklen_t len = sizeof sa;
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &len);
@@ -146,6 +146,7 @@ class TestSimulator : public QObject
     void changeAddress();
     void firmwareUpload();
     void firmwareLimits();
+    void firmwareOnlyInsideAnUpload();
     void recording();
     void stopAndRestart();
     void unitsFile_data();
@@ -507,6 +508,49 @@ void TestSimulator::firmwareLimits()
     client.send(data, "10.77.0.11");
     QVERIFY(!client.receive(500));
     QCOMPARE(simulator.firmwareAcknowledged(1), 1);
+}
+
+void TestSimulator::firmwareOnlyInsideAnUpload()
+{
+    sim::Simulator simulator;
+    simulator.addUnit(unitAt("10.77.0.10"));
+    simulator.addUnit(unitAt("10.77.0.11"));
+    QVERIFY(simulator.start());
+    Client client;
+    Client otherTool("10.77.0.40");
+    auto chunk = [](int seq) { return bytes({6, 0, 1, seq, 23}) + QByteArray(1024, char(0x30 + seq)); };
+
+    // No upload accepted yet: a chunk is recorded and goes unanswered.
+    client.send(chunk(0), "10.77.0.10");
+    QVERIFY(!client.receive(400));
+
+    // Two chunks announced; the upload belongs to the host that started it.
+    client.send(request(6, 1, 959, sim::passwordField("abcd"), bytes({0, 1, 2, 3, 0, 0, 0x08, 0})),
+                "10.77.0.10");
+    QVERIFY(client.receive());
+    otherTool.send(chunk(0), "10.77.0.10");
+    QVERIFY(!otherTool.receive(400));
+    client.send(chunk(0), "10.77.0.11");
+    QVERIFY(!client.receive(400));
+    QCOMPARE(simulator.firmwareAcknowledged(0), 0);
+
+    client.send(chunk(0), "10.77.0.10");
+    auto r = client.receive();
+    QVERIFY(r);
+    QCOMPARE(r->bytes.at(5), char(5));
+    client.send(chunk(1), "10.77.0.10");
+    r = client.receive();
+    QVERIFY(r);
+    QCOMPARE(r->bytes.at(5), char(73));
+    // The image is complete: the upload is over.
+    client.send(chunk(1), "10.77.0.10");
+    QVERIFY(!client.receive(400));
+
+    QCOMPARE(simulator.firmwareAcknowledged(0), 2);
+    QCOMPARE(simulator.firmwareReceived(0), QByteArray(1024, '0') + QByteArray(1024, '1'));
+    QCOMPARE(simulator.firmwareDataRequests(0),
+             (QList<QByteArray>{chunk(0), chunk(0), chunk(0), chunk(1), chunk(1)}));
+    QCOMPARE(simulator.firmwareDataRequests(1), QList<QByteArray>{chunk(0)});
 }
 
 void TestSimulator::recording()

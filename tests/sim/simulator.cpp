@@ -135,6 +135,11 @@ struct UnitState {
     quint32 announced = 0;
     std::bitset<256> chunks;
     int acknowledged = 0;
+    // A unit takes firmware data only inside an upload it accepted, from the
+    // host whose start request it accepted, until it has the whole image.
+    bool uploading = false;
+    quint32 uploadHost = 0;
+    QList<QByteArray> dataRequests; // every firmware data request the unit heard
 
     void setAddress(const QString& text)
     {
@@ -240,7 +245,7 @@ struct Simulator::Impl {
     void readAll(int fd);
     void handle(const Received& datagram);
     void answer(int index, Request request, const Received& datagram);
-    QByteArray normalAnswer(UnitState& unit, Request request, const QByteArray& bytes, bool* changeAddress);
+    QByteArray normalAnswer(UnitState& unit, Request request, const Received& datagram, bool* changeAddress);
     bool passwordMatches(const UnitState& unit, Request request, const QByteArray& bytes) const;
     void sendDue();
     int pollTimeout() const;
@@ -342,8 +347,11 @@ void Simulator::Impl::handle(const Received& datagram)
         const UnitState& u = units[size_t(i)];
         if (u.fd < 0)
             continue; // a unit whose address could not be bound is unreachable
-        if (datagram.to == kBroadcast || datagram.to == u.address)
-            answer(i, request, datagram);
+        if (datagram.to != kBroadcast && datagram.to != u.address)
+            continue;
+        if (request == Request::FirmwareData)
+            units[size_t(i)].dataRequests.append(datagram.bytes);
+        answer(i, request, datagram);
     }
 }
 
@@ -359,9 +367,10 @@ bool Simulator::Impl::passwordMatches(const UnitState& unit, Request request, co
     return fieldAt(bytes, 3, width) == fitted(expected, width);
 }
 
-QByteArray Simulator::Impl::normalAnswer(UnitState& unit, Request request, const QByteArray& bytes,
+QByteArray Simulator::Impl::normalAnswer(UnitState& unit, Request request, const Received& datagram,
                                          bool* changeAddress)
 {
+    const QByteArray& bytes = datagram.bytes;
     const quint8 cls = byteAt(bytes, 0);
     const quint8 sub = byteAt(bytes, 2);
     QByteArray accepted = header(cls, 2);
@@ -421,6 +430,8 @@ QByteArray Simulator::Impl::normalAnswer(UnitState& unit, Request request, const
         unit.firmware.clear();
         unit.chunks.reset();
         unit.acknowledged = 0;
+        unit.uploading = true;
+        unit.uploadHost = datagram.from;
         return accepted;
     }
     case Request::FirmwareData: {
@@ -446,6 +457,8 @@ QByteArray Simulator::Impl::normalAnswer(UnitState& unit, Request request, const
         bool complete = true;
         for (quint64 k = 0; k < needed && complete; ++k)
             complete = k < unit.chunks.size() && unit.chunks.test(size_t(k));
+        if (complete)
+            unit.uploading = false;
         reply.append(char(complete ? 73 : 5));
         return reply;
     }
@@ -462,6 +475,8 @@ void Simulator::Impl::answer(int index, Request request, const Received& datagra
     const quint8 sub = byteAt(datagram.bytes, 2);
     bool changeAddress = false;
     QByteArray reply;
+    if (request == Request::FirmwareData && !(unit.uploading && datagram.from == unit.uploadHost))
+        return;
     switch (b.mode) {
     case Mode::Silent:
         return;
@@ -477,7 +492,7 @@ void Simulator::Impl::answer(int index, Request request, const Received& datagra
     case Mode::Normal:
     case Mode::Truncate:
     case Mode::Oversize:
-        reply = normalAnswer(unit, request, datagram.bytes, &changeAddress);
+        reply = normalAnswer(unit, request, datagram, &changeAddress);
         if (reply.isEmpty())
             return;
         reply.append(QByteArray(kReplyPadding, '\0'));
@@ -658,6 +673,12 @@ quint32 Simulator::firmwareAnnounced(int unit) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return (unit >= 0 && unit < int(d->units.size())) ? d->units[size_t(unit)].announced : 0;
+}
+
+QList<QByteArray> Simulator::firmwareDataRequests(int unit) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return (unit >= 0 && unit < int(d->units.size())) ? d->units[size_t(unit)].dataRequests : QList<QByteArray>();
 }
 
 int Simulator::firmwareAcknowledged(int unit) const

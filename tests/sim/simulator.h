@@ -111,9 +111,14 @@ class Simulator
 
     // The firmware image a unit has received so far, the length announced by
     // the last start request, and the number of data requests acknowledged.
+    // A unit answers data requests only inside an upload it accepted: from
+    // the host whose start request it accepted, until it has answered that
+    // the image is complete; any other data request goes unanswered.
     QByteArray firmwareReceived(int unit) const;
     quint32 firmwareAnnounced(int unit) const;
     int firmwareAcknowledged(int unit) const;
+    // Every firmware data request that reached a unit, answered or not.
+    QList<QByteArray> firmwareDataRequests(int unit) const;
 
     // Every datagram received, in order of arrival.
     QList<Received> received() const;
