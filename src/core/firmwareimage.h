@@ -23,6 +23,10 @@ class FirmwareImage
     static constexpr int kBufferSize = 328704;
     static constexpr int kHeaderSize = 12;
     static constexpr int kChunkSize = 1024;
+    // An upload ends with the 255th acknowledged chunk, so no larger payload
+    // can ever be finished.
+    static constexpr int kMaxChunks = 255;
+    static constexpr quint32 kMaxPayload = quint32(kMaxChunks) * kChunkSize;
     static constexpr int kStartRequestLength = 959;
     static constexpr int kDataRequestLength = 1029;
     // Byte 4 of a data request and of its answer.
@@ -57,6 +61,10 @@ class FirmwareImage
     // "x.y.z", each part in decimal without leading zeros.
     QString versionText() const;
     quint32 payloadLength() const;
+    // Whether the payload length the unit is told fits in one upload. The
+    // unit counts the image complete by that length, so bytes of the file
+    // beyond it are never asked for and a shorter file is made up with zeros.
+    bool fitsOneUpload() const { return payloadLength() <= kMaxPayload; }
     // The length of a data request divides the payload length, taken as a
     // signed number: the bar is full a few chunks before the last one goes.
     int progressTotal() const;

@@ -254,6 +254,8 @@ void MainWindow::init()
 
 void MainWindow::destroy()
 {
+    // Closing the program ends an upload without a word.
+    m_link.stopOperationTimer(DeviceLink::kFirmwarePumpTimer);
     m_link.stopEverything();
     m_link.closeSocket();
     delete m_writing;

@@ -113,6 +113,7 @@ protected:
     void killLinkTimer(int id) override;
     void killAllLinkTimers() override;
     void showLinkError(const QString& text, int red, int green, int blue) override;
+    void operationTimerInterrupted(int index) override;
 
     QGridLayout* MainWindowLayout;
     QHBoxLayout* layout12;
@@ -203,6 +204,8 @@ private:
     void firmwareTick();
     // Ends the upload: the pump's timer stops, the progress window goes.
     void endUpload(bool stopEverything);
+    // Another command stopped the pump's timer.
+    void uploadInterrupted();
 
     FirmwareFileChooser m_firmwareChooser;
     // The image of the last upload; it stays for the pump.
@@ -212,4 +215,10 @@ private:
     // The sequence number for which the failure counting last started afresh.
     int m_lastSentSequence = -5;
     int m_progressTotal = 0;
+    // The unit that accepted the start: every data request goes there, and
+    // only its answers count, whatever unit the window turns to meanwhile.
+    quint32 m_uploadUnit = 0;
+    // While a tick runs, the stops of every timer are the pump's own ends,
+    // which report themselves.
+    bool m_pumpTicking = false;
 };

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFileDialog>
+#include <QScopedValueRollback>
 #include <QTextDocument>
 
 #include <array>
@@ -16,8 +17,6 @@ namespace
 {
 
 constexpr int kPumpIntervalMs = 100;
-// The sequence number travels in one byte.
-constexpr int kLastSequence = 255;
 constexpr int kGiveUpAfter = 50;
 
 // The unit's codes in byte 5 of its answer to a data request.
@@ -95,6 +94,12 @@ bool MainWindow::PrepareFirmwareUpload()
         showLinkError(tr("Check sum is Incorrect."), 150, 10, 10);
         return false;
     }
+    if (!m_firmware->fitsOneUpload()) {
+        showLinkError(tr("Firmware is too large to be uploaded.\nFirmware may have at most %1 bytes.")
+                          .arg(FirmwareImage::kMaxPayload),
+                      150, 10, 10);
+        return false;
+    }
 
     const QString version = m_firmware->versionText();
     InfoMessage question(this, "info", true);
@@ -126,6 +131,7 @@ bool MainWindow::PrepareFirmwareUpload()
     if (!answered || !isAccepted(reply.data(), FirmwareImage::kCommandClass))
         return false;
 
+    m_uploadUnit = m_link.lastReplyFrom;
     m_sequence = 0;
     m_lastSentSequence = -5;
     m_link.datagramLength = FirmwareImage::kDataRequestLength;
@@ -147,8 +153,17 @@ void MainWindow::endUpload(bool stopEverything)
     m_writing->close();
 }
 
+void MainWindow::uploadInterrupted()
+{
+    if (m_pumpTicking)
+        return;
+    m_writing->close();
+    showLinkError(tr("Uploading was stopped before Kelo device got the whole firmware."), 150, 10, 10);
+}
+
 void MainWindow::firmwareTick()
 {
+    const QScopedValueRollback<bool> ticking(m_pumpTicking, true);
     if (!m_firmware) {
         m_link.stopOperationTimer(DeviceLink::kFirmwarePumpTimer);
         return;
@@ -173,7 +188,7 @@ void MainWindow::firmwareTick()
 
     std::array<unsigned char, DeviceLink::kBufferSize> request{};
     m_firmware->buildDataRequest(m_sequence, request.data());
-    if (!m_link.chunkExchange(request.data())) {
+    if (!m_link.chunkExchange(m_uploadUnit, request.data(), FirmwareImage::kDataRequestLength)) {
         ++m_link.failureCounter;
         if (m_link.failureCounter > kGiveUpAfter) {
             endUpload(true);
@@ -222,6 +237,10 @@ void MainWindow::firmwareTick()
         endUpload(true);
         showLinkError(tr("Timeout to send one packet. Uploading aborted."), 100, 10, 10);
     }
-    if (m_sequence >= kLastSequence)
+    // The unit has had every chunk an upload can carry and has not said the
+    // image is complete.
+    if (m_sequence >= FirmwareImage::kMaxChunks) {
         endUpload(false);
+        showLinkError(tr("Kelo device didn't confirm the new firmware.\nUploading aborted."), 150, 10, 10);
+    }
 }

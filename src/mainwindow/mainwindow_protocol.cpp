@@ -73,3 +73,9 @@ void MainWindow::showLinkError(const QString& text, int red, int green, int blue
     m_errorBox->ShowText(text, QColor(red, green, blue));
     m_errorBox->show();
 }
+
+void MainWindow::operationTimerInterrupted(int index)
+{
+    if (index == DeviceLink::kFirmwarePumpTimer)
+        uploadInterrupted();
+}
