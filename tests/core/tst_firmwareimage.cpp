@@ -82,15 +82,20 @@ void TestFirmwareImage::fields_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<quint32>("length");
     QTest::addColumn<int>("total");
+    QTest::addColumn<bool>("fits"); // in the 255 chunks of one upload
 
-    QTest::newRow("smallest file") << kSmallest << "1.2.3" << 0u << 0;
-    QTest::newRow("no leading zeros") << image(0, 10, 255, 0, 1028, {}) << "0.10.255" << 1028u << 0;
-    QTest::newRow("one request length") << image(1, 0, 0, 0, 1029, {}) << "1.0.0" << 1029u << 1;
+    QTest::newRow("smallest file") << kSmallest << "1.2.3" << 0u << 0 << true;
+    QTest::newRow("no leading zeros") << image(0, 10, 255, 0, 1028, {}) << "0.10.255" << 1028u << 0 << true;
+    QTest::newRow("one request length") << image(1, 0, 0, 0, 1029, {}) << "1.0.0" << 1029u << 1 << true;
     // 196 chunks, yet the bar is full after 194.
-    QTest::newRow("200000 bytes") << image(1, 0, 0, 0, 200000, {}) << "1.0.0" << 200000u << 194;
+    QTest::newRow("200000 bytes") << image(1, 0, 0, 0, 200000, {}) << "1.0.0" << 200000u << 194 << true;
+    QTest::newRow("255 chunks") << image(1, 0, 0, 0, 261120, {}) << "1.0.0" << 261120u << 253 << true;
+    // The announced length counts, whatever the file holds.
+    QTest::newRow("one byte more") << image(1, 0, 0, 0, 261121, {}) << "1.0.0" << 261121u << 253 << false;
     // The length is read as a signed number.
-    QTest::newRow("top bit set") << image(1, 0, 0, 0, 0x80000000u, {}) << "1.0.0" << 0x80000000u << -2086961;
-    QTest::newRow("all ones") << image(1, 0, 0, 0, 0xFFFFFFFFu, {}) << "1.0.0" << 0xFFFFFFFFu << 0;
+    QTest::newRow("top bit set") << image(1, 0, 0, 0, 0x80000000u, {}) << "1.0.0" << 0x80000000u << -2086961
+                                 << false;
+    QTest::newRow("all ones") << image(1, 0, 0, 0, 0xFFFFFFFFu, {}) << "1.0.0" << 0xFFFFFFFFu << 0 << false;
 }
 
 void TestFirmwareImage::fields()
@@ -101,6 +106,7 @@ void TestFirmwareImage::fields()
     QTEST(img.versionText(), "version");
     QTEST(img.payloadLength(), "length");
     QTEST(img.progressTotal(), "total");
+    QTEST(img.fitsOneUpload(), "fits");
 }
 
 void TestFirmwareImage::startRequest()

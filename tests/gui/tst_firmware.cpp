@@ -1,7 +1,9 @@
 // Firmware upload from the main window's button against a simulated unit on
 // the test LAN: the file's checks, the questions and the prompt, the start
 // request and its answers, the packet pump with every way it ends.
+#include "config/config.h"
 #include "core/ipv4.h"
+#include "dialogs/keloabout.h"
 #include "firmwarefiles.h"
 #include "mainwindow/mainwindow.h"
 #include "messages/infomes2.h"
@@ -9,6 +11,7 @@
 #include "messages/messageerr.h"
 #include "messages/password.h"
 #include "messages/writing.h"
+#include "scanhelpers.h"
 #include "sim/simulator.h"
 #include "testfiles.h"
 
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
@@ -28,6 +32,8 @@ namespace
 {
 
 const QString kUnit = QStringLiteral("10.77.0.10");
+const QString kOtherUnit = QStringLiteral("10.77.0.11");
+const QString kStopped = QStringLiteral("Uploading was stopped before Kelo device got the whole firmware.");
 const QString kSure =
     QStringLiteral("You are going to upload new firmware into Norvane device.\nAre you sure?");
 const QString kNoReplyPump =
@@ -42,6 +48,15 @@ QByteArray fourChunks()
     QByteArray p(3 * 1024 + 8, '\0');
     for (int i = 0; i < p.size(); ++i)
         p[i] = char(1 + (i * 13 + i / 256) % 255);
+    return p;
+}
+
+// A payload of n whole chunks, each chunk of its own byte.
+QByteArray chunks(int n)
+{
+    QByteArray p;
+    for (int k = 0; k < n; ++k)
+        p += QByteArray(1024, char(0x40 + k));
     return p;
 }
 
@@ -130,6 +145,10 @@ class TestFirmware : public QObject
     void pumpEnds();
     void cancelByClosingWriting();
     void defaultsAfterUpload();
+    void staysWithTheAcceptingUnit_data();
+    void staysWithTheAcceptingUnit();
+    void stoppedByAnotherCommand_data();
+    void stoppedByAnotherCommand();
 
   private:
     QString writeFile(const QString& name, const QByteArray& bytes);
@@ -138,6 +157,10 @@ class TestFirmware : public QObject
     QList<sim::Received> firmwareRequests() const { return m_sim->received(6, 0, 1); }
     QList<sim::Received> dataRequests() const;
     QString errorShown() const;
+    // Puts the address of each unit into a row of the table, as a scan does.
+    void listUnits(const QStringList& addresses);
+    void clickRow(int row);
+    bool uploadConfirmed() const { return m_window->findChild<InfoMes2*>(QStringLiteral("imse")) != nullptr; }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<sim::Simulator> m_sim;
@@ -202,6 +225,20 @@ QString TestFirmware::errorShown() const
     return m_window->errorBox()->isVisible() ? shownText(m_window->errorBox()->textLabelMeEr) : QString();
 }
 
+void TestFirmware::listUnits(const QStringList& addresses)
+{
+    for (int row = 0; row < addresses.size(); ++row)
+        m_window->MainTable->setItem(row, 2, new QTableWidgetItem(addresses.at(row)));
+}
+
+void TestFirmware::clickRow(int row)
+{
+    QTableWidget* table = m_window->MainTable;
+    const QRect cell = table->visualRect(table->model()->index(row, 2));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(m_window->currentRow(), row);
+}
+
 void TestFirmware::fileRefused_data()
 {
     QTest::addColumn<QString>("name"); // the file's name; empty: none chosen
@@ -224,6 +261,11 @@ void TestFirmware::fileRefused_data()
     QTest::newRow("too large") << "fw.bin" << bytes << QByteArray(328705, '\x76')
                                << "The file is too large for a firmware image.\n"
                                   "An image holds at most 328704 bytes.";
+    // The unit would need a 256th chunk, which no upload sends.
+    const QByteArray tooMany = testfiles::pattern(261121);
+    QTest::newRow("256 chunks") << "fw.bin" << bytes << firmwarefiles::image(1, 0, 0, 0, 261121, tooMany)
+                                << "Firmware is too large to be uploaded.\n"
+                                   "Firmware may have at most 261120 bytes.";
     QTest::newRow("unreadable") << "fw.bin" << testfiles::Start::Directory << QByteArray()
                                 << "The firmware file can't be read.";
     QTest::newRow("missing") << "fw.bin" << testfiles::Start::Missing << QByteArray() << QString();
@@ -457,6 +499,10 @@ void TestFirmware::pumpEnds_data()
     QTest::newRow("silence, first miss final") << -1 << 2 << 400 << kNoReplyPump << kNoReply << 3;
     // Otherwise a chunk that gets no answer goes 26 times.
     QTest::newRow("silence, misses counted") << -1 << 2 << 0 << kNoReplyPump << kNoReply << 2 + 26;
+    // Every chunk acknowledged, never the image complete.
+    QTest::newRow("255 acknowledgements")
+        << 5 << 0 << 0 << "Kelo device didn't confirm the new firmware.\nUploading aborted." << kFileError
+        << 255;
 }
 
 void TestFirmware::pumpEnds()
@@ -481,14 +527,19 @@ void TestFirmware::pumpEnds()
     QVERIFY(m_window->writingWindow()->isVisible());
     QCOMPARE(m_window->link().receiveMode, quint8(startDelay > 0 ? 0 : 1));
 
-    QTRY_COMPARE_WITH_TIMEOUT(errorShown(), message, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(errorShown(), message, 40000);
     QTEST(textColour(m_window->errorBox()->textLabelMeEr), "colour");
     QVERIFY(m_window->writingWindow()->isHidden());
     QCOMPARE(m_window->link().operationTimer[DeviceLink::kFirmwarePumpTimer], DeviceLink::kStoppedTimer);
     QCOMPARE(m_sim->firmwareAcknowledged(0), ackLimit);
     QTest::qWait(400);
-    QCOMPARE(dataRequests().size(), sent);
-    QVERIFY(m_window->findChild<InfoMes2*>(QStringLiteral("imse")) == nullptr);
+    const QList<sim::Received> requests = dataRequests();
+    QCOMPARE(requests.size(), sent);
+    if (code == 5)
+        QCOMPARE(quint8(requests.last().bytes.at(3)), quint8(254));
+    QVERIFY(!uploadConfirmed());
+    // The pump's own end is told once, in its own words.
+    QCOMPARE(errorShown(), message);
 }
 
 void TestFirmware::cancelByClosingWriting()
@@ -524,6 +575,108 @@ void TestFirmware::defaultsAfterUpload()
     again.run(m_window->pushButtonMW8);
     QTRY_COMPARE(m_sim->received(1, 0, 8).size(), 1);
     QCOMPARE(m_sim->received(1, 0, 8).at(0).bytes.size(), 1029);
+}
+
+void TestFirmware::staysWithTheAcceptingUnit_data()
+{
+    QTest::addColumn<QString>("meddling");
+    QTest::newRow("another row picked") << "row";
+    QTest::newRow("an address typed and connected") << "address";
+    QTest::newRow("another unit configured") << "configure";
+}
+
+void TestFirmware::staysWithTheAcceptingUnit()
+{
+    QFETCH(QString, meddling);
+    sim::UnitSettings other;
+    other.address = kOtherUnit;
+    m_sim->addUnit(other);
+    listUnits({kUnit, kOtherUnit});
+    clickRow(0);
+
+    const int total = 30;
+    const QByteArray payload = chunks(total);
+    Operator op;
+    upload(writeFile("fw.bin", firmwarefiles::image(3, 1, 0, 0, quint32(payload.size()), payload)), op);
+    QVERIFY(m_window->writingWindow()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->firmwareAcknowledged(0) >= 3, 10000);
+
+    if (meddling == "row") {
+        clickRow(1);
+    } else if (meddling == "address") {
+        scan::typeAddress(*m_window, kOtherUnit);
+        QTest::mouseClick(m_window->pushButtonMW21, Qt::LeftButton);
+        // The keep-alive probe turns to the typed unit during the upload.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_sim->received(73, 0, 0).isEmpty(), 5000);
+    } else {
+        clickRow(1);
+        // The editor stays open until the upload is over, the pump ticking
+        // meanwhile.
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            if (uploadConfirmed() || m_window->errorBox()->isVisible())
+                m_window->configEditor()->reject();
+        });
+        closer.start();
+        Operator configure;
+        configure.run(m_window->pushButtonMW2);
+        QCOMPARE(configure.prompts, 1);
+        const QList<sim::Received> reads = m_sim->received(1, 0, 1);
+        QCOMPARE(reads.size(), 1);
+        QCOMPARE(sim::addressText(reads.at(0).to), kOtherUnit);
+    }
+    QCOMPARE(m_window->link().unitAddress, sim::addressValue(kOtherUnit));
+
+    QTRY_VERIFY_WITH_TIMEOUT(uploadConfirmed(), 15000);
+    QCOMPARE(errorShown(), QString());
+    QVERIFY(m_sim->firmwareDataRequests(1).isEmpty());
+    const QList<sim::Received> data = dataRequests();
+    QCOMPARE(data.size(), total);
+    for (const sim::Received& r : data) {
+        QCOMPARE(sim::addressText(r.to), kUnit);
+        QCOMPARE(r.bytes.size(), 1029);
+    }
+    QCOMPARE(m_sim->firmwareAcknowledged(0), total);
+    QCOMPARE(m_sim->firmwareReceived(0), payload);
+}
+
+void TestFirmware::stoppedByAnotherCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("scan") << "scan";
+    QTest::newRow("about window") << "about";
+}
+
+void TestFirmware::stoppedByAnotherCommand()
+{
+    QFETCH(QString, command);
+    const QByteArray payload = chunks(60);
+    Operator op;
+    upload(writeFile("fw.bin", firmwarefiles::image(3, 0, 0, 0, quint32(payload.size()), payload)), op);
+    QVERIFY(m_window->writingWindow()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->firmwareAcknowledged(0) >= 2, 10000);
+
+    if (command == "scan") {
+        QTest::mouseClick(m_window->pushButtonMW1, Qt::LeftButton);
+        QCOMPARE(m_window->MainTable->item(0, 2)->text(), kUnit);
+    } else {
+        QTest::mouseClick(m_window->pushButtonMW6, Qt::LeftButton);
+        auto* about = m_window->findChild<KeloAbout*>();
+        QVERIFY(about);
+        about->close();
+    }
+
+    QVERIFY(m_window->writingWindow()->isHidden());
+    QCOMPARE(errorShown(), kStopped);
+    QCOMPARE(textColour(m_window->errorBox()->textLabelMeEr), kFileError);
+    QCOMPARE(m_window->link().operationTimer[DeviceLink::kFirmwarePumpTimer], DeviceLink::kStoppedTimer);
+    QTest::qWait(400);
+    const int acknowledged = m_sim->firmwareAcknowledged(0);
+    QVERIFY(acknowledged < 60);
+    QCOMPARE(dataRequests().size(), acknowledged);
+    QCOMPARE(errorShown(), kStopped);
+    QVERIFY(!uploadConfirmed());
 }
 
 QTEST_MAIN(TestFirmware)
