@@ -678,7 +678,8 @@ quint32 Simulator::firmwareAnnounced(int unit) const
 QList<QByteArray> Simulator::firmwareDataRequests(int unit) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    return (unit >= 0 && unit < int(d->units.size())) ? d->units[size_t(unit)].dataRequests : QList<QByteArray>();
+    return (unit >= 0 && unit < int(d->units.size())) ? d->units[size_t(unit)].dataRequests
+                                                      : QList<QByteArray>();
 }
 
 int Simulator::firmwareAcknowledged(int unit) const
