@@ -143,12 +143,11 @@ class TestFirmware : public QObject
     void wholeUpload();
     void pumpEnds_data();
     void pumpEnds();
-    void cancelByClosingWriting();
+    void endedMidway_data();
+    void endedMidway();
     void defaultsAfterUpload();
     void staysWithTheAcceptingUnit_data();
     void staysWithTheAcceptingUnit();
-    void stoppedByAnotherCommand_data();
-    void stoppedByAnotherCommand();
 
   private:
     QString writeFile(const QString& name, const QByteArray& bytes);
@@ -542,27 +541,6 @@ void TestFirmware::pumpEnds()
     QCOMPARE(errorShown(), message);
 }
 
-void TestFirmware::cancelByClosingWriting()
-{
-    // Sixty chunks: seconds of pumping.
-    const QByteArray payload(60 * 1024, '\x33');
-    Operator op;
-    upload(writeFile("fw.bin", firmwarefiles::image(3, 0, 0, 0, quint32(payload.size()), payload)), op);
-    Writing* writing = m_window->writingWindow();
-    QVERIFY(writing->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim->firmwareAcknowledged(0) >= 2, 10000);
-
-    writing->close();
-    QTRY_COMPARE_WITH_TIMEOUT(errorShown(), QStringLiteral("Uploading was canceled by user."), 5000);
-    QCOMPARE(textColour(m_window->errorBox()->textLabelMeEr), kFileError);
-    QCOMPARE(m_window->link().operationTimer[DeviceLink::kFirmwarePumpTimer], DeviceLink::kStoppedTimer);
-    // No data request follows the close: each one sent was acknowledged.
-    QTest::qWait(400);
-    const int acknowledged = m_sim->firmwareAcknowledged(0);
-    QVERIFY(acknowledged < 60);
-    QCOMPARE(dataRequests().size(), acknowledged);
-}
-
 void TestFirmware::defaultsAfterUpload()
 {
     Operator op;
@@ -641,23 +619,32 @@ void TestFirmware::staysWithTheAcceptingUnit()
     QCOMPARE(m_sim->firmwareReceived(0), payload);
 }
 
-void TestFirmware::stoppedByAnotherCommand_data()
+void TestFirmware::endedMidway_data()
 {
-    QTest::addColumn<QString>("command");
-    QTest::newRow("scan") << "scan";
-    QTest::newRow("about window") << "about";
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Writing closed") << "close"
+                                    << "Uploading was canceled by user.";
+    // Other commands stop the pump's timer along with the others.
+    QTest::newRow("scan") << "scan" << kStopped;
+    QTest::newRow("about window") << "about" << kStopped;
 }
 
-void TestFirmware::stoppedByAnotherCommand()
+void TestFirmware::endedMidway()
 {
-    QFETCH(QString, command);
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    // Sixty chunks: seconds of pumping.
     const QByteArray payload = chunks(60);
     Operator op;
     upload(writeFile("fw.bin", firmwarefiles::image(3, 0, 0, 0, quint32(payload.size()), payload)), op);
-    QVERIFY(m_window->writingWindow()->isVisible());
+    Writing* writing = m_window->writingWindow();
+    QVERIFY(writing->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(m_sim->firmwareAcknowledged(0) >= 2, 10000);
 
-    if (command == "scan") {
+    if (how == "close") {
+        writing->close();
+    } else if (how == "scan") {
         QTest::mouseClick(m_window->pushButtonMW1, Qt::LeftButton);
         QCOMPARE(m_window->MainTable->item(0, 2)->text(), kUnit);
     } else {
@@ -667,15 +654,16 @@ void TestFirmware::stoppedByAnotherCommand()
         about->close();
     }
 
-    QVERIFY(m_window->writingWindow()->isHidden());
-    QCOMPARE(errorShown(), kStopped);
+    QTRY_COMPARE_WITH_TIMEOUT(errorShown(), message, 5000);
     QCOMPARE(textColour(m_window->errorBox()->textLabelMeEr), kFileError);
+    QVERIFY(writing->isHidden());
     QCOMPARE(m_window->link().operationTimer[DeviceLink::kFirmwarePumpTimer], DeviceLink::kStoppedTimer);
+    // No data request follows: each one sent was acknowledged.
     QTest::qWait(400);
     const int acknowledged = m_sim->firmwareAcknowledged(0);
     QVERIFY(acknowledged < 60);
     QCOMPARE(dataRequests().size(), acknowledged);
-    QCOMPARE(errorShown(), kStopped);
+    QCOMPARE(errorShown(), message);
     QVERIFY(!uploadConfirmed());
 }
 
