@@ -39,7 +39,9 @@ public:
         messages.append(text);
         colours.append({r, g, b});
     }
+    void operationTimerInterrupted(int index) override { interrupted.append(index); }
     QSet<int> running;
+    QList<int> interrupted;
     QStringList messages;
     QList<QList<int>> colours;
 };
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void missWithFlagOneAndLowCounterPassesQuietly();
     void missWithFlagZeroStopsEverything();
     void stopAllTimersSparesKeepAlive();
+    void stopsTellWhichRunningTimersTheyEnded();
     void standardExchange_data();
     void standardExchange();
     void quietExchangeNeverShowsTheMessage();
@@ -217,6 +220,33 @@ void TestDeviceLink::stopAllTimersSparesKeepAlive()
     QCOMPARE(m_link->keepAliveTimer, keepAlive);
     for (int id : m_link->operationTimer)
         QCOMPARE(id, DeviceLink::kStoppedTimer);
+}
+
+void TestDeviceLink::stopsTellWhichRunningTimersTheyEnded()
+{
+    // A timer stopped on its own is not told; a stop-all tells each running
+    // operation timer once.
+    m_link->startOperationTimer(5, 60000);
+    m_link->startOperationTimer(6, 60000);
+    m_link->stopOperationTimer(6);
+    m_link->StopAllTimers();
+    m_link->StopAllTimers();
+    QCOMPARE(m_host->interrupted, QList<int>{5});
+
+    m_host->interrupted.clear();
+    m_link->startOperationTimer(4, 60000);
+    m_link->startOperationTimer(5, 60000);
+    m_link->stopEverything();
+    QCOMPARE(m_host->interrupted, (QList<int>{4, 5}));
+
+    // The failure rule's stop-all, then its StopAllTimers.
+    m_host->interrupted.clear();
+    useUnit();
+    m_link->startOperationTimer(5, 60000);
+    m_link->receiveMode = 0;
+    unsigned char out[DeviceLink::kBufferSize] = {};
+    QVERIFY(!m_link->ReceivePacket(out, false));
+    QCOMPARE(m_host->interrupted, QList<int>{5});
 }
 
 void TestDeviceLink::standardExchange_data()

@@ -96,11 +96,13 @@ void TestAbout::aboutStopsOnlyTheOperationTimers()
     MainWindow window;
     window.show();
     DeviceLink& link = window.link();
-    // The firmware pump and a long keep-alive period, so that neither fires.
-    link.startOperationTimer(5, 60000);
+    // A rescan and a long keep-alive period, so that neither fires. (A
+    // running pump is an upload, which the about window ends with a message:
+    // the firmware tests cover that.)
+    link.startOperationTimer(DeviceLink::kDefaultsRescanTimer, 60000);
     link.restartKeepAlive(60000);
     const int keepAlive = link.keepAliveTimer;
-    QVERIFY(link.operationTimer[5] > 0);
+    QVERIFY(link.operationTimer[DeviceLink::kDefaultsRescanTimer] > 0);
     QVERIFY(keepAlive > 0);
 
     window.KeloAb();
