@@ -466,6 +466,15 @@ void TestCommands::changeAddressRefusedBeforeSending_data()
                                     << "You entered wrong IP address.";
     QTest::newRow("empty") << ""
                            << "You entered wrong IP address.";
+    // Every unit that heard it would be lost.
+    QTest::newRow("broadcast address") << "255.255.255.255"
+                                       << "You entered wrong IP address.";
+    QTest::newRow("loopback") << "127.0.0.1"
+                              << "You entered wrong IP address.";
+    QTest::newRow("multicast") << "224.0.0.5"
+                               << "You entered wrong IP address.";
+    QTest::newRow("this-host range") << "0.1.2.3"
+                                     << "You entered wrong IP address.";
 }
 
 void TestCommands::changeAddressRefusedBeforeSending()
