@@ -71,6 +71,11 @@ void MainWindow::setUnitButtonsEnabled(bool enabled)
 
 void MainWindow::Scan()
 {
+    // The scan probes the table the operator saved, as it is now, whether
+    // or not the editor was opened; it never creates or rewrites the file.
+    std::fill_n(m_ipTable, IpTableImage::kSize, 0);
+    IpTableImage::readSettings(QString::fromLatin1(IpTableImage::kSettingsFileName), m_ipTable);
+
     blankTable();
     m_tableSelection = 1;
     m_link.recreateSocket();

@@ -54,7 +54,7 @@ void TestDiscovery::arrivalOrderProbesAndRescan()
     QVERIFY(s.start());
     // Entry 0 names a unit the broadcast also finds; entry 16 is the last
     // that 17 attempts reach, entry 17 is beyond them.
-    loadIpTable(w, {{0, unit(1).address}, {16, unit(2).address}, {17, unit(0).address}});
+    writeIpTable({{0, unit(1).address}, {16, unit(2).address}, {17, unit(0).address}});
 
     QTest::mouseClick(w.pushButtonMW1, Qt::LeftButton);
 
@@ -158,18 +158,19 @@ void TestDiscovery::twentyUnitsAndTheProbe()
     sim::Simulator& s = *m_bench.sim;
     MainWindow& w = *m_bench.window;
     // 21 units answer; 20 attempts read 20 of them, and the answer of the
-    // 21st is still queued when the IP table phase probes unit 5.
+    // 21st is still queued when the IP table phase probes unit 5: the probe
+    // drops it before it sends.
     for (int i = 0; i < 21; ++i)
         s.addUnit(unit(i));
     QVERIFY(s.start());
-    loadIpTable(w, {{0, unit(5).address}});
+    writeIpTable({{0, unit(5).address}});
 
     QTest::mouseClick(w.pushButtonMW1, Qt::LeftButton);
 
     for (int r = 0; r < 19; ++r)
         QCOMPARE(row(w, r), rowOf(unit(r)));
     // Row 19 is replaced by the probe's find: unit 5, not the queued answer
-    // of unit 20, which came from another address.
+    // of unit 20.
     QCOMPARE(row(w, 19), rowOf(unit(5)));
     QCOMPARE(w.serialText(19), QStringLiteral("001A2B3C4D05"));
     QCOMPARE(identifyTo(s, sim::addressValue(unit(5).address)).size(), 1);

@@ -58,7 +58,7 @@ void TestScanEmpty::noUnit()
     QList<QPair<int, QString>> table;
     for (int i = 0; i < entries.size(); ++i)
         table.append({5 * i, entries[i]});
-    loadIpTable(w, table);
+    writeIpTable(table);
     // Leftovers of an earlier scan are emptied.
     w.MainTable->setItem(4, 0, new QTableWidgetItem("Old"));
     w.MainTable->setItem(4, 2, new QTableWidgetItem("10.77.0.40"));
