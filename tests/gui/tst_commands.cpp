@@ -313,7 +313,7 @@ void TestCommands::lateReplyAnswersNoLaterRequest()
 {
     // The first reset's answer comes after the command gave up on it...
     sim::Behaviour late;
-    late.delayMs = 1800;
+    late.delayMs = 2500;
     m_sim->setBehaviour(0, sim::Request::Reset1, late);
     answerPassword(QStringLiteral("abcd"), true);
     QVERIFY(!m_window->resetS1());
