@@ -195,6 +195,43 @@ qint64 DatagramSocket::receive(void* data, qint64 maxLength, quint32* fromAddres
     return n;
 }
 
+int DatagramSocket::discardQueued()
+{
+    // More than a socket's receive queue holds of the tool's small replies.
+    constexpr int kLimit = 4096;
+    int dropped = 0;
+    while (!hasError() && dropped < kLimit) {
+        char sink[16];
+        const auto n = ::recvfrom(static_cast<int>(m_fd), sink, sizeof sink, 0, nullptr, nullptr);
+        if (n < 0) {
+            const int e = lastError();
+#ifdef _WIN32
+            // Winsock reports a datagram longer than the buffer as an error;
+            // it is gone all the same.
+            if (e == WSAEMSGSIZE) {
+                ++dropped;
+                continue;
+            }
+#endif
+            if (!wouldBlock(e))
+                fail(e);
+            break;
+        }
+        ++dropped;
+    }
+    return dropped;
+}
+
+QString DatagramSocket::errorString() const
+{
+    if (m_error == 0)
+        return QString();
+    // -1 stands for a socket that was closed or never made.
+    if (m_error == -1)
+        return QStringLiteral("the socket is closed");
+    return qt_error_string(m_error);
+}
+
 quint16 DatagramSocket::localPort() const
 {
     if (m_fd == kInvalid)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // The program's UDP socket: broadcast allowed, non-blocking, never bound (the
@@ -23,6 +24,8 @@ public:
 
     bool hasError() const { return m_error != 0; }
     int errorCode() const { return m_error; }
+    // The system's words for the error, for the operator.
+    QString errorString() const;
 
     void setNonBlocking();
 
@@ -41,6 +44,13 @@ public:
     // cut). Returns its length, 0 for an empty datagram, or -1 when none is
     // queued or the socket has an error.
     qint64 receive(void* data, qint64 maxLength, quint32* fromAddress = nullptr, quint16* fromPort = nullptr);
+
+    // Reads and drops, without waiting, every datagram already queued, from
+    // any sender: what arrived before a request cannot be its answer. An
+    // empty datagram counts as one. Stops after a bounded number, so that a
+    // flood cannot hold the caller; an error sticks as for any read. Returns
+    // the number dropped.
+    int discardQueued();
 
     // Local port, once the system gave one (0 before the first send).
     quint16 localPort() const;

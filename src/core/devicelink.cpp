@@ -35,20 +35,24 @@ void DeviceLink::closeSocket()
     socket.reset();
 }
 
-void DeviceLink::sendToTarget(const unsigned char* data, int length)
+bool DeviceLink::sendToTarget(const unsigned char* data, int length)
 {
-    sendTo(target, data, length);
+    return sendTo(target, data, length);
 }
 
-void DeviceLink::sendTo(quint32 address, const unsigned char* data, int length)
+bool DeviceLink::sendTo(quint32 address, const unsigned char* data, int length)
 {
+    // A reply answers only the request just sent: a late answer to an
+    // earlier one, or a unit's second copy, would otherwise be taken as
+    // this request's answer.
+    socket->discardQueued();
     // A reply may come only from where the request went; a broadcast may be
     // answered by anyone.
     socket->setAcceptedSender(address == kBroadcast ? DatagramSocket::kAnySender : address);
     // 0.0.0.0 would reach this very host on some systems, password and all.
     if (address == 0)
-        return;
-    socket->send(data, length, address, port);
+        return false;
+    return socket->send(data, length, address, port) == length;
 }
 
 bool DeviceLink::waitForData(int msecs)
@@ -61,11 +65,14 @@ qint64 DeviceLink::readDatagram(unsigned char* data, int maxLength)
     return socket->receive(data, maxLength);
 }
 
-qint64 DeviceLink::readWaitRead(unsigned char* data, int maxLength, int firstWait, int secondWait)
+qint64 DeviceLink::readWaitRead(unsigned char* data, int maxLength, int firstWait, int secondWait,
+                                bool waitAfterFind)
 {
     if (socket->hasError())
         return 0;
     qint64 n = readDatagram(data, maxLength);
+    if (n > 0 && !waitAfterFind)
+        return n;
     waitForData(firstWait);
     if (n <= 0) {
         waitForData(secondWait);
@@ -236,14 +243,16 @@ qint64 DeviceLink::keepAliveExchange()
     return readDatagram(receiveBuffer.data(), kBufferSize);
 }
 
-bool DeviceLink::identifyProbe(quint32 address, unsigned char* out)
+bool DeviceLink::identifyProbe(quint32 address, unsigned char* out, bool* sent)
 {
     target = address;
     unsigned char work[kBufferSize] = {};
     work[0] = 73;
-    sendToTarget(work, kIdentifyProbeLength);
+    const bool wentOut = sendToTarget(work, kIdentifyProbeLength);
+    if (sent)
+        *sent = wentOut;
     std::memset(work, 0, sizeof work);
-    readWaitRead(work, kBufferSize, 200, 300);
+    readWaitRead(work, kBufferSize, 200, 300, false);
     if (work[0] == 73 && work[1] == 0 && work[2] == 0) {
         std::memcpy(out, work, kBufferSize);
         return true;

@@ -124,24 +124,29 @@ public:
     qint64 keepAliveExchange();
 
     // The unicast identify probe: a 956-byte identify request to address,
-    // then read, wait 200 ms, and on nothing wait 300 ms and read again.
-    // On an identify reply copies 2048 bytes to out and returns true.
-    bool identifyProbe(quint32 address, unsigned char* out);
+    // then read; on nothing wait 200 ms, then up to 300 ms, and read again.
+    // On an identify reply copies 2048 bytes to out and returns true. sent,
+    // when given, says whether the request went out.
+    bool identifyProbe(quint32 address, unsigned char* out, bool* sent = nullptr);
 
     // --- raw socket access, for the broadcast identify collection ---
 
-    // Sends length bytes of data to address; until the next send only that
-    // address may answer (anyone, for the broadcast address). Nothing goes
-    // to 0.0.0.0.
-    void sendTo(quint32 address, const unsigned char* data, int length);
+    // Drops what is already queued, then sends length bytes of data to
+    // address; until the next send only that address may answer (anyone, for
+    // the broadcast address). Nothing goes to 0.0.0.0. True when the datagram
+    // went out.
+    bool sendTo(quint32 address, const unsigned char* data, int length);
     // The same to the target.
-    void sendToTarget(const unsigned char* data, int length);
+    bool sendToTarget(const unsigned char* data, int length);
     bool waitForData(int msecs);
     // Reads one datagram of at most maxLength bytes; -1 when none came.
     qint64 readDatagram(unsigned char* data, int maxLength);
     // Read; wait firstWait; on nothing (or an empty datagram) wait secondWait
-    // and read again. Returns the length of the last read, -1 for none.
-    qint64 readWaitRead(unsigned char* data, int maxLength, int firstWait, int secondWait);
+    // and read again. Returns the length of the last read, -1 for none. With
+    // waitAfterFind false a first read that found a datagram returns at once:
+    // nothing the waits could bring would change the result.
+    qint64 readWaitRead(unsigned char* data, int maxLength, int firstWait, int secondWait,
+                        bool waitAfterFind = true);
 
 private:
     // Tells the host of the running operation timers a stop-all ended.

@@ -21,22 +21,33 @@ bool writeAll(QFileDevice& file, const unsigned char* data, qint64 length)
 
 } // namespace
 
+FileError readSettings(const QString& path, unsigned char* table)
+{
+    const QFileInfo info(path);
+    // Something that is not a regular file (a pipe would block the reader)
+    // is never opened.
+    if (!info.isFile())
+        return FileError::Open;
+    if (info.size() < kSize)
+        return FileError::Size;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileError::Open;
+    char image[kSize];
+    if (file.read(image, kSize) != kSize)
+        return FileError::Read;
+    std::memcpy(table, image, kSize);
+    return FileError::None;
+}
+
 FileError loadSettings(const QString& path, unsigned char* table)
 {
     const QFileInfo info(path);
     // Something that is not a regular file is neither read nor replaced.
     if (info.exists() && !info.isFile())
         return FileError::Open;
-    if (info.exists() && info.size() >= kSize) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return FileError::Open;
-        char image[kSize];
-        if (file.read(image, kSize) != kSize)
-            return FileError::Read;
-        std::memcpy(table, image, kSize);
-        return FileError::None;
-    }
+    if (info.exists() && info.size() >= kSize)
+        return readSettings(path, table);
 
     std::memset(table, 0, kSize);
     QFile file(path);

@@ -31,6 +31,12 @@ enum class FileError { None, Open, Read, Write, Size };
 // anything.
 FileError loadSettings(const QString& path, unsigned char* table);
 
+// Reads the table from the first 80 bytes of the settings file and never
+// writes the file. A missing file, one shorter than 80 bytes, one that
+// cannot be read or is no regular file gives an error and leaves the table
+// as it was.
+FileError readSettings(const QString& path, unsigned char* table);
+
 // Stores the table into the settings file without ever making it shorter:
 // a file of 80 bytes or more gets bytes 0 to 79 replaced and keeps the rest
 // and its length; a file of 1 to 79 bytes becomes the 80-byte table; a

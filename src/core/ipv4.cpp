@@ -81,3 +81,9 @@ QString ipValueToText(quint32 value)
     LongToIP(value, b);
     return ipBytesToText(b);
 }
+
+bool isUnitAddress(quint32 value)
+{
+    const quint32 first = value >> 24;
+    return first != 0 && first != 127 && first < 224;
+}

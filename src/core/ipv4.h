@@ -26,3 +26,8 @@ QString ipBytesToText(const unsigned char* bytes);
 
 // A 32-bit value as dotted decimal.
 QString ipValueToText(quint32 value);
+
+// Whether a unit can be given this address: none in 0.0.0.0/8 (this host),
+// 127.0.0.0/8 (loopback) or from 224.0.0.0 on (multicast, reserved and the
+// broadcast address). A unit given one of these is reachable no more.
+bool isUnitAddress(quint32 value);

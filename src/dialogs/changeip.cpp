@@ -109,8 +109,14 @@ bool ChangeIP::IPTextToBytes(QString text, unsigned char* bytes)
 quint32 ChangeIP::GetNewIP()
 {
     unsigned char bytes[4] = {0, 0, 0, 0};
-    if (IPTextToBytes(lineEditNewIP->text(), bytes))
-        return BytesToIP(bytes);
+    if (IPTextToBytes(lineEditNewIP->text(), bytes)) {
+        // Every unit that hears the change takes the address: one that no
+        // unit can be reached at is refused like a typing error. 0.0.0.0
+        // stays the quiet "no new address".
+        const quint32 value = BytesToIP(bytes);
+        if (value == 0 || isUnitAddress(value))
+            return value;
+    }
 
     lineEditNewIP->setFocus();
     lineEditNewIP->selectAll();

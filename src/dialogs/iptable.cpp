@@ -180,6 +180,8 @@ bool IPtable::SaveTable(QString fileName, bool exportTable)
         WrongIp(tr("File %1\n can't be written.").arg(fileName));
         return false;
     }
+    if (!exportTable)
+        emit settingsSaved(QByteArray(reinterpret_cast<const char*>(image), IpTableImage::kSize));
     return true;
 }
 

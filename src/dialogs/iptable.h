@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 
@@ -82,6 +83,10 @@ class IPtable : public QDialog
     using FileChooser = std::function<QString()>;
     void setOpenFileChooser(FileChooser chooser) { m_openChooser = std::move(chooser); }
     void setSaveFileChooser(FileChooser chooser) { m_saveChooser = std::move(chooser); }
+
+  Q_SIGNALS:
+    // The table was saved into the settings file: the 80 bytes written.
+    void settingsSaved(const QByteArray& table);
 
   public Q_SLOTS:
     virtual void setData(unsigned char* IPtableaddresses);

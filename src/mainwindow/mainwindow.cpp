@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -250,6 +251,11 @@ void MainWindow::init()
     m_errorBox = new MessageErr(this, "mes", true, {});
     m_config = new Config(this, "Configure", true, {});
     m_ipTableEditor = new IPtable(this, "iptable", true, {});
+    // What the operator saved is the table the window holds from then on.
+    connect(m_ipTableEditor, &IPtable::settingsSaved, this, [this](const QByteArray& table) {
+        if (table.size() == int(sizeof m_ipTable))
+            std::memcpy(m_ipTable, table.constData(), sizeof m_ipTable);
+    });
 }
 
 void MainWindow::destroy()

@@ -143,6 +143,8 @@ private:
     unsigned char m_duplicateKey[DeviceLink::kBufferSize] = {};
     unsigned char m_ipTable[80] = {};
     quint8 m_tableSelection = 0;
+    // Whether the last ProbeAddress got its request out.
+    bool m_probeSent = false;
 
     Writing* m_writing = nullptr;
     MessageErr* m_errorBox = nullptr;

@@ -71,6 +71,11 @@ void MainWindow::setUnitButtonsEnabled(bool enabled)
 
 void MainWindow::Scan()
 {
+    // The scan probes the table the operator saved, as it is now, whether
+    // or not the editor was opened; it never creates or rewrites the file.
+    std::fill_n(m_ipTable, IpTableImage::kSize, 0);
+    IpTableImage::readSettings(QString::fromLatin1(IpTableImage::kSettingsFileName), m_ipTable);
+
     blankTable();
     m_tableSelection = 1;
     m_link.recreateSocket();
@@ -83,7 +88,12 @@ void MainWindow::Scan()
     m_link.target = DeviceLink::kBroadcast;
     m_link.datagramLength = kIdentifyBroadcastLength;
     work[0] = 73;
-    m_link.sendToTarget(work.data(), kIdentifyBroadcastLength);
+    // A broadcast that could not leave (no route, say) is no silence of the
+    // units: the operator is told why. The socket keeps the error, so the
+    // collection below reads nothing.
+    if (!m_link.sendToTarget(work.data(), kIdentifyBroadcastLength))
+        showLinkError(tr("The scan request could not be sent:\n%1").arg(m_link.socket->errorString()), 150,
+                      10, 10);
     std::fill_n(work.begin(), DeviceLink::kBufferSize, 0);
 
     // The scan keeps the event loop waiting, so the window is repainted by
@@ -129,7 +139,10 @@ void MainWindow::Scan()
             }
         } else {
             takeUnlessRepeated();
-            listFind(IdentifyReply::decode(work.data(), IdentifyReply::kLength).addressText());
+            // A reply too short to carry the unit's address names no unit
+            // that the commands could reach.
+            if (n >= IdentifyReply::kAddressEnd)
+                listFind(IdentifyReply::decode(work.data(), IdentifyReply::kLength).addressText());
         }
         progress->SetProg(attempt, kLastRow);
         progress->repaint();
@@ -151,10 +164,12 @@ void MainWindow::Scan()
         const unsigned char* entry = m_ipTable + 4 * (attempt - broadcastFinds);
         const QString addressText = ipBytesToText(entry);
         bool found = false;
-        // An empty entry is not probed, and counts as a miss.
+        // An empty entry is not probed, and counts as a miss; a probe that
+        // could not be sent checked nothing.
         if (::BytesToIP(entry) != 0) {
-            ++probes;
             found = ProbeAddress(addressText, work.data());
+            if (m_probeSent)
+                ++probes;
         }
         if (found) {
             takeUnlessRepeated();
@@ -185,7 +200,7 @@ bool MainWindow::ProbeAddress(QString address, unsigned char* out)
     // is sent to 0.0.0.0.
     unsigned char bytes[4] = {0, 0, 0, 0};
     ::IPTextToBytes(address, bytes);
-    return m_link.identifyProbe(::BytesToIP(bytes), out);
+    return m_link.identifyProbe(::BytesToIP(bytes), out, &m_probeSent);
 }
 
 void MainWindow::actualize()

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void keepAliveExchange();
     void senderCheckDropsStrangers_data();
     void senderCheckDropsStrangers();
+    void queuedDatagramsAnswerNoLaterRequest();
     void nothingIsSentToZeroAddress();
     void socketErrorSticksUntilReplaced();
     void identifyProbeLengthAndSender();
@@ -464,6 +465,48 @@ void TestDeviceLink::senderCheckDropsStrangers()
     QCOMPARE(m_link->quietExchange(request, reply), received);
     if (received)
         QVERIFY(isAccepted(reply, 1));
+}
+
+void TestDeviceLink::queuedDatagramsAnswerNoLaterRequest()
+{
+    useUnit();
+    giveSocketItsPort();
+    const quint32 tool = sim::addressValue("10.77.0.1");
+    const quint16 port = m_link->socket->localPort();
+    const QByteArray accepting("\x01\x00\x02\x00\x00\x00", 6);
+    auto queueStale = [&] {
+        // From the unit: an accepting answer, an empty datagram and one
+        // longer than any buffer; from a stranger: an accepting answer.
+        QVERIFY(m_sim->sendRaw(kUnitAddress, tool, port, accepting));
+        QVERIFY(m_sim->sendRaw(kUnitAddress, tool, port, QByteArray()));
+        QVERIFY(m_sim->sendRaw(kUnitAddress, tool, port, QByteArray(9000, 'x')));
+        QVERIFY(m_sim->sendRaw(kStranger, tool, port, accepting));
+        QTest::qWait(100);
+    };
+
+    queueStale();
+    QCOMPARE(m_link->socket->discardQueued(), 4);
+    QVERIFY(!m_link->socket->hasError());
+    unsigned char out[DeviceLink::kBufferSize];
+    QCOMPARE(m_link->socket->receive(out, sizeof out), qint64(-1));
+    QVERIFY(!m_link->socket->hasError());
+
+    // Each pattern drops them before its request: a silent unit stays
+    // unanswered.
+    sim::Behaviour silent;
+    silent.mode = sim::Mode::Silent;
+    m_sim->setBehaviour(m_unit, sim::Request::Any, silent);
+    unsigned char request[DeviceLink::kBufferSize];
+    unsigned char reply[DeviceLink::kBufferSize];
+    resetRequest(request, "abcd");
+    queueStale();
+    QVERIFY(!m_link->quietExchange(request, reply));
+    queueStale();
+    QVERIFY(!m_link->standardExchange(request, 959, reply));
+    queueStale();
+    QVERIFY(!m_link->chunkExchange(request));
+    queueStale();
+    QVERIFY(m_link->keepAliveExchange() < 0);
 }
 
 void TestDeviceLink::nothingIsSentToZeroAddress()

@@ -40,6 +40,8 @@ class TestIpTableFile : public QObject
     void init();
     void loadSettings_data();
     void loadSettings();
+    void readSettings_data();
+    void readSettings();
     void saveSettings_data();
     void saveSettings();
     void importFile_data();
@@ -96,6 +98,37 @@ void TestIpTableFile::loadSettings()
     QCOMPARE(contents(m_path), fetched<QByteArray>("after"));
     if (start == Start::Directory)
         QVERIFY(QFileInfo(m_path).isDir());
+}
+
+void TestIpTableFile::readSettings_data()
+{
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("missing: not created") << Start::Missing << QByteArray() << false;
+    QTest::newRow("empty") << Start::Bytes << QByteArray("") << false;
+    QTest::newRow("60 bytes") << Start::Bytes << pattern(60) << false;
+    QTest::newRow("79 bytes") << Start::Bytes << pattern(79) << false;
+    QTest::newRow("80 bytes") << Start::Bytes << pattern(80) << true;
+    QTest::newRow("100 bytes: first 80") << Start::Bytes << pattern(100) << true;
+    QTest::newRow("directory") << Start::Directory << QByteArray() << false;
+}
+
+void TestIpTableFile::readSettings()
+{
+    QFETCH(Start, start);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, read);
+    testfiles::put(m_path, start, before);
+    const QByteArray old = pattern(80, 'a');
+    unsigned char table[80];
+    memcpy(table, old.constData(), 80);
+    QCOMPARE(IpTableImage::readSettings(m_path, table) == FileError::None, read);
+    QCOMPARE(asBytes(table, 80), read ? before.left(80) : old);
+    // Whatever stood there stands there still.
+    QCOMPARE(contents(m_path), start == Start::Bytes ? before : QByteArray());
+    QCOMPARE(QFileInfo(m_path).isDir(), start == Start::Directory);
 }
 
 void TestIpTableFile::saveSettings_data()

@@ -1,8 +1,8 @@
 #pragma once
 
 // Shared by the discovery and keep-alive tests: simulated units with
-// distinct identities, the IP table loaded the way the operator loads it,
-// and the table's rows as the operator reads them.
+// distinct identities, the saved IP table, and the table's rows as the
+// operator reads them.
 
 #include "dialogs/iptable.h"
 #include "mainwindow/mainwindow.h"
@@ -51,15 +51,20 @@ struct Bench {
     }
 };
 
-// Replaces the text of the window's address field the way the operator does.
+// Replaces a field's text the way the operator does, input mask and all.
+inline void typeInto(QLineEdit* field, const QString& text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    field->home(false);
+    QTest::keyClicks(field, text);
+}
+
+// Replaces the text of the window's address field.
 inline void typeAddress(MainWindow& w, const QString& text)
 {
-    QLineEdit* e = w.lineEditMW1;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    e->home(false);
-    QTest::keyClicks(e, text);
+    typeInto(w.lineEditMW1, text);
 }
 
 // Unit i lives at 10.77.0.(10 + i) with its own name, serial and MAC.
@@ -78,9 +83,8 @@ inline sim::UnitSettings unit(int i)
 }
 
 // Writes kconf.ini in the working directory with the given entries (index,
-// dotted address) and opens and closes the editor, so that the window holds
-// that table for its scans.
-inline void loadIpTable(MainWindow& w, const QList<QPair<int, QString>>& entries)
+// dotted address) and zeros elsewhere: the table that the next scan probes.
+inline void writeIpTable(const QList<QPair<int, QString>>& entries)
 {
     QByteArray table(80, '\0');
     for (const auto& e : entries) {
@@ -91,10 +95,6 @@ inline void loadIpTable(MainWindow& w, const QList<QPair<int, QString>>& entries
     QFile f(QStringLiteral("kconf.ini"));
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(table), qint64(80));
-    f.close();
-    QTest::mouseClick(w.pushButtonIP, Qt::LeftButton);
-    QVERIFY(w.ipTableEditor()->isVisible());
-    w.ipTableEditor()->close();
 }
 
 // The four cells of a row joined by "|".

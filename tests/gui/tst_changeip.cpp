@@ -112,7 +112,11 @@ void TestChangeIP::newAddress_data()
     QTest::addColumn<quint32>("value");
     QTest::newRow("first part most significant") << "10.0.0.1" << quint32(0x0A000001);
     QTest::newRow("leading zeros are decimal") << "192.168.001.010" << quint32(0xC0A8010A);
-    QTest::newRow("all bits") << "255.255.255.255" << quint32(0xFFFFFFFF);
+    // The edges of the ranges no unit can be given.
+    QTest::newRow("first after this-host range") << "1.0.0.0" << quint32(0x01000000);
+    QTest::newRow("last before loopback") << "126.255.255.255" << quint32(0x7EFFFFFF);
+    QTest::newRow("first after loopback") << "128.0.0.0" << quint32(0x80000000);
+    QTest::newRow("last before multicast") << "223.255.255.255" << quint32(0xDFFFFFFF);
     // A valid text that means "no new address": no message either.
     QTest::newRow("0.0.0.0") << "0.0.0.0" << quint32(0);
 }
@@ -135,6 +139,16 @@ void TestChangeIP::wrongAddress_data()
     QTest::newRow("part above 255") << "256.1.1.1";
     QTest::newRow("three parts") << "1.2.3";
     QTest::newRow("words") << "unit ten";
+    // Valid texts of addresses that no unit can be reached at.
+    QTest::newRow("broadcast") << "255.255.255.255";
+    QTest::newRow("this host") << "0.0.0.1";
+    QTest::newRow("this-host range end") << "0.255.255.255";
+    QTest::newRow("loopback") << "127.0.0.1";
+    QTest::newRow("loopback range start") << "127.0.0.0";
+    QTest::newRow("loopback range end") << "127.255.255.255";
+    QTest::newRow("multicast") << "224.0.0.5";
+    QTest::newRow("multicast range start") << "224.0.0.0";
+    QTest::newRow("reserved") << "240.0.0.1";
 }
 
 void TestChangeIP::wrongAddress()

@@ -16,6 +16,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <thread>
+
 namespace
 {
 
@@ -99,6 +101,7 @@ class TestCommands : public QObject
     void guardedRequest_data();
     void guardedRequest();
     void resetAcceptedWhateverByteThree();
+    void lateReplyAnswersNoLaterRequest();
     void wrongPasswordStopsOperationTimersOnly();
     void cancelSendsNothing_data();
     void cancelSendsNothing();
@@ -285,18 +288,18 @@ void TestCommands::guardedRequest()
 
 void TestCommands::resetAcceptedWhateverByteThree()
 {
-    // The first reset gives the tool's port; the second finds an answer
-    // 1,0,2,9 already waiting, while the unit itself stays silent.
-    answerPassword(QStringLiteral("abcd"), true);
-    click(Button::Reset1);
-    const quint16 toolPort = m_sim->received(1, 0, 11).first().fromPort;
-    shownInformation(*m_window).first()->close();
-
+    // The unit itself stays silent; an answer 1,0,2,9 from its address
+    // follows the request.
     sim::Behaviour silent;
     silent.mode = sim::Mode::Silent;
     m_sim->setBehaviour(0, sim::Request::Reset0, silent);
-    QVERIFY(m_sim->sendRaw(kUnit, sim::addressValue("10.77.0.1"), toolPort,
-                           QByteArray("\x01\x00\x02\x09\0\0\0", 7)));
+    std::thread answerer([this] {
+        if (!m_sim->waitForReceived(1, 10000) || m_sim->received(1, 0, 10).isEmpty())
+            return;
+        const sim::Received request = m_sim->received(1, 0, 10).first();
+        m_sim->sendRaw(kUnit, request.from, request.fromPort, QByteArray("\x01\x00\x02\x09\0\0\0", 7));
+    });
+    auto joiner = qScopeGuard([&answerer] { answerer.join(); });
     answerPassword(QStringLiteral("abcd"), true);
     QVERIFY(m_window->resetS0());
 
@@ -304,6 +307,33 @@ void TestCommands::resetAcceptedWhateverByteThree()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first()->textLabelIM->text(), QStringLiteral("Reset done."));
     QVERIFY(m_window->link().operationTimer[6] <= 0);
+}
+
+void TestCommands::lateReplyAnswersNoLaterRequest()
+{
+    // The first reset's answer comes after the command gave up on it...
+    sim::Behaviour late;
+    late.delayMs = 2500;
+    m_sim->setBehaviour(0, sim::Request::Reset1, late);
+    answerPassword(QStringLiteral("abcd"), true);
+    QVERIFY(!m_window->resetS1());
+    MessageErr* box = m_window->errorBox();
+    QCOMPARE(box->textLabelMeEr->text(),
+             QStringLiteral("Error: Can't turn OFF switch 1<br>Please check the configuration."));
+    box->close();
+    QVERIFY(m_window->link().socket->waitForReadable(5000));
+
+    // ...and is still queued when the next reset goes to a unit that no
+    // longer answers: it is no answer to that one.
+    sim::Behaviour silent;
+    silent.mode = sim::Mode::Silent;
+    m_sim->setBehaviour(0, sim::Request::Any, silent);
+    answerPassword(QStringLiteral("abcd"), true);
+    QVERIFY(!m_window->resetS0());
+    QVERIFY(shownInformation(*m_window).isEmpty());
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->textLabelMeEr->text(),
+             QStringLiteral("Error: Can't turn OFF switch 0<br>Please check the configuration."));
 }
 
 void TestCommands::wrongPasswordStopsOperationTimersOnly()
@@ -436,6 +466,15 @@ void TestCommands::changeAddressRefusedBeforeSending_data()
                                     << "You entered wrong IP address.";
     QTest::newRow("empty") << ""
                            << "You entered wrong IP address.";
+    // Every unit that heard it would be lost.
+    QTest::newRow("broadcast address") << "255.255.255.255"
+                                       << "You entered wrong IP address.";
+    QTest::newRow("loopback") << "127.0.0.1"
+                              << "You entered wrong IP address.";
+    QTest::newRow("multicast") << "224.0.0.5"
+                               << "You entered wrong IP address.";
+    QTest::newRow("this-host range") << "0.1.2.3"
+                                     << "You entered wrong IP address.";
 }
 
 void TestCommands::changeAddressRefusedBeforeSending()

@@ -292,23 +292,34 @@ void TestConfigure::readRefused()
 void TestConfigure::writeOutcomes_data()
 {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("readTwice"); // the unit sends its read answer twice
     QTest::addColumn<QString>("message");
     // clang-format off
-    QTest::newRow("wrong password") << int(sim::Mode::WrongPassword) << "Incorrect password.";
-    QTest::newRow("refused") << int(sim::Mode::Refuse) << "ERROR: New configuration wasn't accepted.";
+    QTest::newRow("wrong password") << int(sim::Mode::WrongPassword) << false << "Incorrect password.";
+    QTest::newRow("refused") << int(sim::Mode::Refuse) << false << "ERROR: New configuration wasn't accepted.";
     // The no-reply message is replaced by the refusal in the same box.
-    QTest::newRow("no reply") << int(sim::Mode::Silent) << "ERROR: New configuration wasn't accepted.";
-    QTest::newRow("garbage") << int(sim::Mode::Garbage) << "ERROR: New configuration wasn't accepted.";
+    QTest::newRow("no reply") << int(sim::Mode::Silent) << false << "ERROR: New configuration wasn't accepted.";
+    QTest::newRow("garbage") << int(sim::Mode::Garbage) << false << "ERROR: New configuration wasn't accepted.";
+    // The read's second answer (1,0,2) is still queued when the write goes
+    // out; it is no answer to the write.
+    QTest::newRow("no reply after a read answered twice")
+        << int(sim::Mode::Silent) << true << "ERROR: New configuration wasn't accepted.";
+    QTest::newRow("refused after a read answered twice")
+        << int(sim::Mode::Refuse) << true << "ERROR: New configuration wasn't accepted.";
     // clang-format on
 }
 
 void TestConfigure::writeOutcomes()
 {
     QFETCH(int, mode);
+    QFETCH(bool, readTwice);
     QFETCH(QString, message);
     sim::Behaviour behaviour;
     behaviour.mode = sim::Mode(mode);
     m_sim->setBehaviour(0, sim::Request::WriteConfig, behaviour);
+    sim::Behaviour read;
+    read.twice = readTwice;
+    m_sim->setBehaviour(0, sim::Request::ReadConfig, read);
     configure("abcd");
     QVERIFY(m_editorOpened);
     QCOMPARE(writes().size(), 1);

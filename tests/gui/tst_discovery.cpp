@@ -54,7 +54,7 @@ void TestDiscovery::arrivalOrderProbesAndRescan()
     QVERIFY(s.start());
     // Entry 0 names a unit the broadcast also finds; entry 16 is the last
     // that 17 attempts reach, entry 17 is beyond them.
-    loadIpTable(w, {{0, unit(1).address}, {16, unit(2).address}, {17, unit(0).address}});
+    writeIpTable({{0, unit(1).address}, {16, unit(2).address}, {17, unit(0).address}});
 
     QTest::mouseClick(w.pushButtonMW1, Qt::LeftButton);
 
@@ -115,7 +115,8 @@ void TestDiscovery::repeatsAndOddReplies()
     sim::Simulator& s = *m_bench.sim;
     MainWindow& w = *m_bench.window;
     // Arrival order: A twice, B, a unit with A's MAC, a 15-byte name, a
-    // reply cut to 30 bytes.
+    // reply cut to 30 bytes, a whole one, then replies cut to 2 ("I", 0), 6
+    // and 7 bytes: only the last of these carries a whole address.
     sim::UnitSettings a = unit(0);
     sim::UnitSettings b = unit(1);
     b.name = QByteArray("Ea\0st", 5);
@@ -125,15 +126,16 @@ void TestDiscovery::repeatsAndOddReplies()
     longName.name = "ABCDEFGHIJKLMNOPQ";
     sim::UnitSettings cut = unit(4);
     cut.name = "Short";
-    for (const sim::UnitSettings& u : {a, b, again, longName, cut})
+    for (const sim::UnitSettings& u : {a, b, again, longName, cut, unit(5), unit(6), unit(7), unit(8)})
         s.addUnit(u);
-    for (int i = 0; i < 5; ++i) {
+    const int cutTo[9] = {0, 0, 0, 0, 30, 0, 2, 6, 7};
+    for (int i = 0; i < 9; ++i) {
         sim::Behaviour behaviour;
         behaviour.delayMs = 40 * i;
         behaviour.twice = i == 0;
-        if (i == 4) {
+        if (cutTo[i] > 0) {
             behaviour.mode = sim::Mode::Truncate;
-            behaviour.length = 30;
+            behaviour.length = cutTo[i];
         }
         s.setBehaviour(i, sim::Request::Identify, behaviour);
     }
@@ -148,7 +150,9 @@ void TestDiscovery::repeatsAndOddReplies()
     QCOMPARE(row(w, 4), QStringLiteral("Short|104|10.77.0.14|0.0.0"));
     QCOMPARE(w.firmwareText(4), QStringLiteral("0.0.0"));
     QCOMPARE(w.serialText(4), QStringLiteral("001A2B3C4D04"));
-    QCOMPARE(row(w, 5), kEmptyRow);
+    QCOMPARE(row(w, 5), rowOf(unit(5)));
+    QCOMPARE(row(w, 6), QStringLiteral("|0|10.77.0.18|0.0.0"));
+    QCOMPARE(row(w, 7), kEmptyRow);
     // Nothing in the IP table: no probe went out.
     QCOMPARE(s.received().size(), 1);
 }
@@ -158,18 +162,19 @@ void TestDiscovery::twentyUnitsAndTheProbe()
     sim::Simulator& s = *m_bench.sim;
     MainWindow& w = *m_bench.window;
     // 21 units answer; 20 attempts read 20 of them, and the answer of the
-    // 21st is still queued when the IP table phase probes unit 5.
+    // 21st is still queued when the IP table phase probes unit 5: the probe
+    // drops it before it sends.
     for (int i = 0; i < 21; ++i)
         s.addUnit(unit(i));
     QVERIFY(s.start());
-    loadIpTable(w, {{0, unit(5).address}});
+    writeIpTable({{0, unit(5).address}});
 
     QTest::mouseClick(w.pushButtonMW1, Qt::LeftButton);
 
     for (int r = 0; r < 19; ++r)
         QCOMPARE(row(w, r), rowOf(unit(r)));
     // Row 19 is replaced by the probe's find: unit 5, not the queued answer
-    // of unit 20, which came from another address.
+    // of unit 20.
     QCOMPARE(row(w, 19), rowOf(unit(5)));
     QCOMPARE(w.serialText(19), QStringLiteral("001A2B3C4D05"));
     QCOMPARE(identifyTo(s, sim::addressValue(unit(5).address)).size(), 1);

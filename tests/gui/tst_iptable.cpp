@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+using scan::typeInto;
 using testfiles::contents;
 using testfiles::pattern;
 using testfiles::put;
@@ -38,16 +39,6 @@ QByteArray table()
     for (int n = 1; n <= 20; ++n)
         t.append(QByteArray("\x0a\x4d\x00", 3)).append(char(n));
     return t;
-}
-
-// Replaces a field's text the way the operator does.
-void typeInto(QLineEdit* field, const QString& text)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    field->home(false);
-    QTest::keyClicks(field, text);
 }
 
 QList<MessageErr*> shownErrors(QWidget* editor)
@@ -104,7 +95,7 @@ class TestIPtable : public QObject
     void exportTable();
     void importTable_data();
     void importTable();
-    void memoryTableFollowsOpenings();
+    void memoryTableFollowsSaves();
 
   private:
     // Opens the editor through the main window's IP table button.
@@ -466,20 +457,24 @@ void TestIPtable::importTable()
     editor->close();
 }
 
-void TestIPtable::memoryTableFollowsOpenings()
+void TestIPtable::memoryTableFollowsSaves()
 {
     put(kSettings, Start::Bytes, table());
     IPtable* editor = open();
     QVERIFY(editor);
+    QCOMPARE(m_bench.window->ipTable()[3], 1);
     typeInto(editor->field(1), QStringLiteral("10.77.0.77"));
+    // An export leaves the table that the window holds alone.
+    editor->setSaveFileChooser([] { return QStringLiteral("exported.dat"); });
+    QTest::mouseClick(editor->pushButtonIPExp, Qt::LeftButton);
+    QCOMPARE(contents(QStringLiteral("exported.dat")).at(3), char(77));
+    QCOMPARE(m_bench.window->ipTable()[3], 1);
+
     QTest::mouseClick(editor->pushButtonIPAcc, Qt::LeftButton);
     QVERIFY(editor->isHidden());
     QCOMPARE(contents(kSettings).at(3), char(77));
-    // The scan's copy is the one read at the last opening.
-    QCOMPARE(m_bench.window->ipTable()[3], 1);
-    QVERIFY(open());
     QCOMPARE(m_bench.window->ipTable()[3], 77);
-    editor->close();
+    QCOMPARE(m_bench.window->ipTable()[7], 2);
 }
 
 QTEST_MAIN(TestIPtable)

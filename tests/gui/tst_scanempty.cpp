@@ -1,13 +1,17 @@
-// Scans that find no unit: the messages and what is sent.
+// Scans that find no unit: the messages and what is sent, also when nothing
+// can be sent at all.
 #include "scanhelpers.h"
 
 #include "messages/messageerr.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 using namespace scan;
@@ -21,6 +25,7 @@ class TestScanEmpty : public QObject
     void cleanup();
     void noUnit_data();
     void noUnit();
+    void broadcastCannotBeSent();
 
   private:
     Bench m_bench;
@@ -58,7 +63,7 @@ void TestScanEmpty::noUnit()
     QList<QPair<int, QString>> table;
     for (int i = 0; i < entries.size(); ++i)
         table.append({5 * i, entries[i]});
-    loadIpTable(w, table);
+    writeIpTable(table);
     // Leftovers of an earlier scan are emptied.
     w.MainTable->setItem(4, 0, new QTableWidgetItem("Old"));
     w.MainTable->setItem(4, 2, new QTableWidgetItem("10.77.0.40"));
@@ -79,6 +84,35 @@ void TestScanEmpty::noUnit()
         QCOMPARE(sent[1 + i].to, sim::addressValue(entries[i]));
         QCOMPARE(sent[1 + i].bytes, identifyRequest(956));
     }
+    w.errorBox()->close();
+}
+
+void TestScanEmpty::broadcastCannotBeSent()
+{
+    sim::Simulator& s = *m_bench.sim;
+    MainWindow& w = *m_bench.window;
+    s.addUnit(unit(20));
+    QVERIFY(s.start());
+    writeIpTable({{0, unit(20).address}, {5, QStringLiteral("10.77.0.31")}});
+    // Without the default route the broadcast has no way out. This test
+    // binary has the test LAN to itself.
+    QCOMPARE(QProcess::execute(QStringLiteral("ip"), {"route", "del", "default"}), 0);
+    auto restore = qScopeGuard([] {
+        QProcess::execute(QStringLiteral("ip"),
+                          {"route", "add", "default", "via", "10.77.0.1", "dev", "kelo-tool"});
+    });
+
+    QTest::mouseClick(w.pushButtonMW1, Qt::LeftButton);
+
+    // The system's reason, not "no device", and no probe counted as
+    // checked: none could be sent.
+    QVERIFY(w.errorBox()->isVisible());
+    QCOMPARE(w.errorBox()->textLabelMeEr->text(),
+             QStringLiteral("The scan request could not be sent:\n") + qt_error_string(ENETUNREACH));
+    QCOMPARE(w.errorBox()->textLabelMeEr->palette().color(QPalette::WindowText), QColor(150, 10, 10));
+    QCOMPARE(row(w, 0), kEmptyRow);
+    QTest::qWait(200);
+    QVERIFY(s.received().isEmpty());
     w.errorBox()->close();
 }
 

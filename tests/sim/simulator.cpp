@@ -347,7 +347,7 @@ void Simulator::Impl::handle(const Received& datagram)
         const UnitState& u = units[size_t(i)];
         if (u.fd < 0)
             continue; // a unit whose address could not be bound is unreachable
-        if (datagram.to != kBroadcast && datagram.to != u.address)
+        if (datagram.to != u.address && (datagram.to != kBroadcast || u.behaviourFor(request).unicastOnly))
             continue;
         if (request == Request::FirmwareData)
             units[size_t(i)].dataRequests.append(datagram.bytes);

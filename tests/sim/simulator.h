@@ -50,12 +50,13 @@ enum class Mode {
 
 struct Behaviour {
     Mode mode = Mode::Normal;
-    int length = 0;        // Garbage, Truncate, Oversize
-    int delayMs = 0;       // answer late
-    bool twice = false;    // send the answer twice
-    QString fromAddress;   // answer from this address instead of the unit's ("10.77.0.250")
-    int firmwareCode = -1; // FirmwareData: answer with this code (118, 23, 98) instead of 5 / 73
-    int ackLimit = -1;     // FirmwareData: stop answering after this many acknowledged chunks
+    int length = 0;           // Garbage, Truncate, Oversize
+    int delayMs = 0;          // answer late
+    bool twice = false;       // send the answer twice
+    QString fromAddress;      // answer from this address instead of the unit's ("10.77.0.250")
+    bool unicastOnly = false; // a request to the broadcast address goes unheard (a unit behind a router)
+    int firmwareCode = -1;    // FirmwareData: answer with this code (118, 23, 98) instead of 5 / 73
+    int ackLimit = -1;        // FirmwareData: stop answering after this many acknowledged chunks
     // With both firmwareCode and ackLimit set, the first ackLimit chunks are
     // acknowledged as usual and every later one is answered with the code.
     // FirmwareStart with firmwareCode set: the unit refuses the image with
