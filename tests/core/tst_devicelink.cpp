@@ -504,7 +504,7 @@ void TestDeviceLink::queuedDatagramsAnswerNoLaterRequest()
     queueStale();
     QVERIFY(!m_link->standardExchange(request, 959, reply));
     queueStale();
-    QVERIFY(!m_link->chunkExchange(request));
+    QVERIFY(!m_link->chunkExchange(m_link->target, request, 1029));
     queueStale();
     QVERIFY(m_link->keepAliveExchange() < 0);
 }

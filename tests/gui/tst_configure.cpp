@@ -320,7 +320,13 @@ void TestConfigure::writeOutcomes()
     sim::Behaviour read;
     read.twice = readTwice;
     m_sim->setBehaviour(0, sim::Request::ReadConfig, read);
-    configure("abcd");
+    // The second copy must be queued before the write goes out, as it is on
+    // a LAN while the operator reads the editor; a loaded machine may be
+    // slower than a click.
+    configure("abcd", [](Config* editor) {
+        QTest::qWait(300);
+        QTest::mouseClick(editor->pushButtonOK, Qt::LeftButton);
+    });
     QVERIFY(m_editorOpened);
     QCOMPARE(writes().size(), 1);
     MessageErr* box = m_window->errorBox();
