@@ -81,6 +81,12 @@ qint64 DeviceLink::readWaitRead(unsigned char* data, int maxLength, int firstWai
     return n;
 }
 
+void DeviceLink::resetForScan()
+{
+    failureCounter = 0;
+    datagramLength = kIdentifyBroadcastLength;
+}
+
 bool DeviceLink::SendPacket(const unsigned char* data, quint16 toPort)
 {
     socket->setNonBlocking();

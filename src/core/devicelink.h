@@ -148,6 +148,13 @@ public:
     qint64 readWaitRead(unsigned char* data, int maxLength, int firstWait, int secondWait,
                         bool waitAfterFind = true);
 
+    // --- what a scan leaves for the commands after it ---
+
+    // A miss before the scan no longer ends the next exchange at its first
+    // quiet read, and the commands that send the current request length send
+    // the identify request's length again.
+    void resetForScan();
+
 private:
     // Tells the host of the running operation timers a stop-all ended.
     void reportInterrupted(const bool* interrupted);
