@@ -81,10 +81,14 @@ qint64 DeviceLink::readWaitRead(unsigned char* data, int maxLength, int firstWai
     return n;
 }
 
-void DeviceLink::resetForScan()
+void DeviceLink::resetDatagramLength()
 {
-    failureCounter = 0;
     datagramLength = kIdentifyBroadcastLength;
+}
+
+QString DeviceLink::errorString() const
+{
+    return socket->errorString();
 }
 
 bool DeviceLink::SendPacket(const unsigned char* data, quint16 toPort)

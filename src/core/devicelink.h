@@ -148,12 +148,16 @@ public:
     qint64 readWaitRead(unsigned char* data, int maxLength, int firstWait, int secondWait,
                         bool waitAfterFind = true);
 
-    // --- what a scan leaves for the commands after it ---
+    // --- what a scan needs beyond the above ---
 
-    // A miss before the scan no longer ends the next exchange at its first
-    // quiet read, and the commands that send the current request length send
-    // the identify request's length again.
-    void resetForScan();
+    // A scan starts the failure counting afresh, so that a miss before it no
+    // longer ends the next exchange at its first quiet read.
+    void resetFailures() { failureCounter = 0; }
+    // The commands that send the current request length send the identify
+    // request's 959 bytes again.
+    void resetDatagramLength();
+    // The system's words for the socket's error.
+    QString errorString() const;
 
 private:
     // Tells the host of the running operation timers a stop-all ended.

@@ -48,7 +48,8 @@ Discovery::Outcome Discovery::run(const unsigned char* ipTable)
     m_last = Outcome();
 
     m_link.recreateSocket();
-    m_link.resetForScan();
+    m_link.resetFailures();
+    m_link.resetDatagramLength();
     m_link.stopEverything();
     std::vector<unsigned char> work(ScanRows::kBufferSize, 0);
 
@@ -57,7 +58,7 @@ Discovery::Outcome Discovery::run(const unsigned char* ipTable)
     // units: the operator is told why. The socket keeps the error, so the
     // collection below reads nothing.
     if (!m_link.sendTo(Protocol::kBroadcast, work.data(), Protocol::kRequestLength))
-        tell({Outcome::NotSent, 0, m_link.socket->errorString()});
+        tell({Outcome::NotSent, 0, m_link.errorString()});
     std::fill_n(work.begin(), Protocol::kBufferSize, 0);
 
     broadcastPhase(work.data());
