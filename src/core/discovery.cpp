@@ -38,7 +38,9 @@ int ScanRows::take(unsigned char* work, bool listable)
     return row;
 }
 
-Discovery::Discovery(DeviceLink& link, Callbacks callbacks) : m_link(link), m_callbacks(std::move(callbacks)) {}
+Discovery::Discovery(DeviceLink& link, Callbacks callbacks) : m_link(link), m_callbacks(std::move(callbacks))
+{
+}
 
 Discovery::Outcome Discovery::run(const unsigned char* ipTable)
 {

@@ -13,7 +13,7 @@ class DeviceLink;
 // scan's read buffer, so any bytes can be fed to it without a socket.
 class ScanRows
 {
-public:
+  public:
     static constexpr int kRows = 20;
     static constexpr int kLastRow = kRows - 1;
     // The largest datagram a scan read may return: every read buffer holds
@@ -40,7 +40,7 @@ public:
     // The rows that hold a find of this scan.
     int rowsFilled() const { return m_finds < kRows ? m_finds : kRows; }
 
-private:
+  private:
     unsigned char m_key[kKeyLength] = {};
     int m_keyOffset = 0;
     int m_fill = 0;
@@ -53,7 +53,7 @@ private:
 // (about 19 s at most); the window sees the scan only through the callbacks.
 class Discovery
 {
-public:
+  public:
     enum class Phase { Broadcast, IpTable };
 
     // What the scan tells the operator. NotSent, NoDevice and NoneInTable are
@@ -87,7 +87,7 @@ public:
     // probes the 20 addresses of ipTable (80 bytes; 0.0.0.0 is skipped).
     Outcome run(const unsigned char* ipTable);
 
-private:
+  private:
     void broadcastPhase(unsigned char* work);
     void tablePhase(unsigned char* work, const unsigned char* ipTable);
     void list(int row, const unsigned char* work, const QString& addressText);

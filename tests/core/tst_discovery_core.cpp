@@ -18,7 +18,7 @@ namespace
 // callback: a window with no timers will do.
 class NoTimers : public LinkHost
 {
-public:
+  public:
     int startLinkTimer(int) override { return -1; }
     void killLinkTimer(int) override {}
     void killAllLinkTimers() override {}
@@ -77,7 +77,7 @@ class TestDiscoveryCore : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init();
     void cleanup();
 
@@ -87,7 +87,7 @@ private Q_SLOTS:
     void whatTheOperatorIsTold();
     void broadcastCannotBeSent();
 
-private:
+  private:
     // Runs a scan over the table's entries (an empty text is 0.0.0.0) and
     // keeps what the callbacks said.
     Discovery::Outcome scan(const QStringList& table);
@@ -233,9 +233,8 @@ void TestDiscoveryCore::whatTheOperatorIsTold_data()
         << "nothing" << QStringList{"10.77.0.30", QString(), "10.77.0.31"}
         << QStringList{"NoDevice 0", "NoneInTable 2"} << "NoneInTable 2" << silentRun;
     // A datagram that is no identify reply is an answer all the same.
-    QTest::newRow("odd answers, empty table")
-        << "garbage" << QStringList() << QStringList() << "Nothing 0"
-        << "B19 " + steps(0, 19) + " T19 " + steps(0, 18);
+    QTest::newRow("odd answers, empty table") << "garbage" << QStringList() << QStringList() << "Nothing 0"
+                                              << "B19 " + steps(0, 19) + " T19 " + steps(0, 18);
     QTest::newRow("found by the table alone")
         << "unicast only" << QStringList{QString(), "10.77.0.10"} << QStringList{"NoDevice 0"} << "Found 1"
         << "B19 " + steps(0, 18) + " T19 " + steps(0, 19);
