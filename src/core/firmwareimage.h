@@ -39,6 +39,7 @@ class FirmwareImage
         Missing,    // no file of that name
         Unreadable, // it exists, but cannot be opened or read
         TooLarge,   // longer than the buffer
+        NotAFile,   // a named pipe, a socket or a device: never opened to wait on
     };
     enum class Check { Valid, BadMagic, BadChecksum };
 

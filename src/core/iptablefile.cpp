@@ -1,5 +1,7 @@
 #include "iptablefile.h"
 
+#include "fileaccess.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -79,11 +81,26 @@ FileError saveSettings(const QString& path, const unsigned char* table)
 
 FileError importFile(const QString& path, unsigned char* table)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    // The size first, as the file system gives it: a file of another size,
+    // and anything but a regular file, is refused unopened.
+    const QFileInfo info(path);
+    if (!info.exists())
         return FileError::Open;
+    if (!info.isFile() || info.size() != kSize)
+        return FileError::Size;
+    QFile file;
+    switch (openRegularFile(file, path)) {
+    case OpenForReading::Opened:
+        break;
+    case OpenForReading::Directory:
+    case OpenForReading::Special:
+        return FileError::Size;
+    case OpenForReading::Missing:
+    case OpenForReading::Failed:
+        return FileError::Open;
+    }
     // One byte more than the table tells a longer file from an exact one,
-    // whatever the file system reports as its size.
+    // should the file have changed since its size was taken.
     char image[kSize + 1];
     qint64 total = 0;
     while (total < kSize + 1) {

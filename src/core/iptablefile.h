@@ -43,7 +43,8 @@ FileError readSettings(const QString& path, unsigned char* table);
 // missing or empty file gets the table and two zero bytes.
 FileError saveSettings(const QString& path, const unsigned char* table);
 
-// Reads an IP table file: accepted only when it holds exactly 80 bytes.
+// Reads an IP table file: accepted only when it is a regular file of
+// exactly 80 bytes; nothing else is opened (a named pipe would block).
 // The table is untouched unless the file is accepted.
 FileError importFile(const QString& path, unsigned char* table);
 

@@ -69,10 +69,16 @@ bool MainWindow::PrepareFirmwareUpload()
     const QString name = chooseFirmwareFile();
     if (name.isEmpty())
         return false;
+    const auto showInvalidFile = [this, &name] {
+        showLinkError(shownAsWritten(tr("File %1\nisn't valid firmware file.").arg(name)), 150, 10, 10);
+    };
     switch (m_firmware->load(name)) {
     case FirmwareImage::Load::Ok:
         break;
     case FirmwareImage::Load::Missing:
+        return false;
+    case FirmwareImage::Load::NotAFile:
+        showInvalidFile();
         return false;
     case FirmwareImage::Load::Unreadable:
         showLinkError(tr("The firmware file can't be read."), 150, 10, 10);
@@ -88,7 +94,7 @@ bool MainWindow::PrepareFirmwareUpload()
     case FirmwareImage::Check::Valid:
         break;
     case FirmwareImage::Check::BadMagic:
-        showLinkError(shownAsWritten(tr("File %1\nisn't valid firmware file.").arg(name)), 150, 10, 10);
+        showInvalidFile();
         return false;
     case FirmwareImage::Check::BadChecksum:
         showLinkError(tr("Check sum is Incorrect."), 150, 10, 10);

@@ -265,6 +265,8 @@ void TestFirmware::fileRefused_data()
     QTest::newRow("256 chunks") << "fw.bin" << bytes << firmwarefiles::image(1, 0, 0, 0, 261121, tooMany)
                                 << "Firmware is too large to be uploaded.\n"
                                    "Firmware may have at most 261120 bytes.";
+    QTest::newRow("named pipe") << "fw.bin" << testfiles::Start::Pipe << QByteArray() << invalid;
+    QTest::newRow("device") << "fw.bin" << testfiles::Start::Device << QByteArray() << invalid;
     QTest::newRow("unreadable") << "fw.bin" << testfiles::Start::Directory << QByteArray()
                                 << "The firmware file can't be read.";
     QTest::newRow("missing") << "fw.bin" << testfiles::Start::Missing << QByteArray() << QString();

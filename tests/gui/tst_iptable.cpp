@@ -415,6 +415,7 @@ void TestIPtable::importTable_data()
     QTest::newRow("82 bytes") << Start::Bytes << other + "\x01\x02" << false;
     QTest::newRow("missing") << Start::Missing << QByteArray() << false;
     QTest::newRow("a directory") << Start::Directory << QByteArray() << false;
+    QTest::newRow("a named pipe") << Start::Pipe << QByteArray() << false;
 }
 
 void TestIPtable::importTable()
