@@ -65,7 +65,8 @@ Request unitCommand(UnitCommand command, const QString& password)
 {
     static const unsigned char kSubCommands[] = {Protocol::kRestoreDefaults, Protocol::kResetSwitch0,
                                                  Protocol::kResetSwitch1};
-    Request r = header(Protocol::kUnitClass, kSubCommands[static_cast<int>(command)], Protocol::kRequestLength);
+    Request r =
+        header(Protocol::kUnitClass, kSubCommands[static_cast<int>(command)], Protocol::kRequestLength);
     const PasswordCode code(password);
     int count = code.count;
     if (command == UnitCommand::RestoreDefaults)

@@ -50,7 +50,7 @@ class TestRequests : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void builders_data();
     void builders();
     void firmwareRequestsAreTheImagesOwn();
@@ -76,40 +76,40 @@ void TestRequests::builders_data()
     const QByteArray huge = counting(Protocol::kBufferSize);
 
     QTest::newRow("identify") << Requests::identify() << wire(QByteArray("I\0\0", 3)) << 959;
-    QTest::newRow("identify probe") << Requests::identify(Protocol::kProbeLength) << wire(QByteArray("I\0\0", 3))
-                                    << 956;
-    QTest::newRow("defaults stop at the padding")
-        << Requests::unitCommand(UnitCommand::RestoreDefaults, pw) << wire(QByteArray("\x01\x00\x08", 3) + "YWJjZA")
-        << 959;
+    QTest::newRow("identify probe") << Requests::identify(Protocol::kProbeLength)
+                                    << wire(QByteArray("I\0\0", 3)) << 956;
+    QTest::newRow("defaults stop at the padding") << Requests::unitCommand(UnitCommand::RestoreDefaults, pw)
+                                                  << wire(QByteArray("\x01\x00\x08", 3) + "YWJjZA") << 959;
     QTest::newRow("defaults without padding")
         << Requests::unitCommand(UnitCommand::RestoreDefaults, QStringLiteral("abc"))
         << wire(QByteArray("\x01\x00\x08", 3) + "YWJj") << 959;
-    QTest::newRow("reset 0 carries the whole text")
-        << Requests::unitCommand(UnitCommand::ResetSwitch0, pw) << wire(QByteArray("\x01\x00\x0A", 3) + code) << 959;
-    QTest::newRow("reset 1 with a long password")
-        << Requests::unitCommand(UnitCommand::ResetSwitch1, longPw) << wire(QByteArray("\x01\x00\x0B", 3) + longCode)
-        << 959;
-    QTest::newRow("reset without a password")
-        << Requests::unitCommand(UnitCommand::ResetSwitch0, QString()) << wire(QByteArray("\x01\x00\x0A", 3)) << 959;
-    QTest::newRow("configuration read") << Requests::readConfiguration(pw)
-                                        << wire(QByteArray("\x01\x00\x01", 3) + code) << 962;
+    QTest::newRow("reset 0 carries the whole text") << Requests::unitCommand(UnitCommand::ResetSwitch0, pw)
+                                                    << wire(QByteArray("\x01\x00\x0A", 3) + code) << 959;
+    QTest::newRow("reset 1 with a long password") << Requests::unitCommand(UnitCommand::ResetSwitch1, longPw)
+                                                  << wire(QByteArray("\x01\x00\x0B", 3) + longCode) << 959;
+    QTest::newRow("reset without a password") << Requests::unitCommand(UnitCommand::ResetSwitch0, QString())
+                                              << wire(QByteArray("\x01\x00\x0A", 3)) << 959;
+    QTest::newRow("configuration read")
+        << Requests::readConfiguration(pw) << wire(QByteArray("\x01\x00\x01", 3) + code) << 962;
     QTest::newRow("configuration read cuts a long password at the field")
-        << Requests::readConfiguration(longPw) << wire(QByteArray("\x01\x00\x01", 3) + longCode.left(30)) << 962;
-    QTest::newRow("clock read") << Requests::readClock(pw) << wire(QByteArray("\x01\x00\x06", 3) + code) << 962;
+        << Requests::readConfiguration(longPw) << wire(QByteArray("\x01\x00\x01", 3) + longCode.left(30))
+        << 962;
+    QTest::newRow("clock read") << Requests::readClock(pw) << wire(QByteArray("\x01\x00\x06", 3) + code)
+                                << 962;
     QTest::newRow("clock write") << Requests::writeClock(pw, raw(record))
                                  << wire(QByteArray("\x01\x00\x07", 3) + field(code) + record) << 962;
-    QTest::newRow("configuration write")
-        << Requests::writeConfiguration(pw, raw(block), block.size())
-        << wire(QByteArray("\x01\x00\x09", 3) + field(code) + block) << 340;
-    QTest::newRow("configuration write of no block")
-        << Requests::writeConfiguration(pw, raw(block), -5) << wire(QByteArray("\x01\x00\x09", 3) + code) << 42;
+    QTest::newRow("configuration write") << Requests::writeConfiguration(pw, raw(block), block.size())
+                                         << wire(QByteArray("\x01\x00\x09", 3) + field(code) + block) << 340;
+    QTest::newRow("configuration write of no block") << Requests::writeConfiguration(pw, raw(block), -5)
+                                                     << wire(QByteArray("\x01\x00\x09", 3) + code) << 42;
     // The block leaves room for the 9 zero bytes the write ends with.
     QTest::newRow("configuration write of a block too long for a request")
         << Requests::writeConfiguration(longPw, raw(huge), 5000)
         << wire(QByteArray("\x01\x00\x09", 3) + field(longCode) + huge.left(2048 - 42)) << 2048;
     QTest::newRow("address change") << Requests::changeAddress(raw(QByteArray("\x0A\x4D\x00\x0B", 4)))
                                     << wire(QByteArray("\x03\x00\x01\x0A\x4D\x00\x0B", 7)) << 959;
-    QTest::newRow("device info read") << Requests::deviceInfo(962) << wire(QByteArray("\x01\x00\x01", 3)) << 962;
+    QTest::newRow("device info read")
+        << Requests::deviceInfo(962) << wire(QByteArray("\x01\x00\x01", 3)) << 962;
 }
 
 void TestRequests::builders()
@@ -127,8 +127,8 @@ void TestRequests::firmwareRequestsAreTheImagesOwn()
 
     const Request start = Requests::firmwareStart(img, QStringLiteral("abcd"));
     QCOMPARE(start.length, 959);
-    QCOMPARE(bytesOf(start),
-             wire(QByteArray("\x06\x00\x01", 3) + field("YWJjZA==") + QByteArray("\xA7\x04\x05\x06\x01\x02\x03\x04", 8)));
+    QCOMPARE(bytesOf(start), wire(QByteArray("\x06\x00\x01", 3) + field("YWJjZA==") +
+                                  QByteArray("\xA7\x04\x05\x06\x01\x02\x03\x04", 8)));
 
     for (int sequence : {0, 2, 300}) {
         std::array<unsigned char, Protocol::kBufferSize> expected{};
@@ -155,25 +155,27 @@ void TestRequests::outcome_data()
     const Request start = Requests::firmwareStart(img, pw);
 
     QTest::newRow("accepted") << read << QByteArray("\x01\x00\x02", 3) << true << Outcome::Accepted;
-    QTest::newRow("accepted, whatever follows") << reset << QByteArray("\x01\x00\x02\x04\x09", 5) << true
-                                                << Outcome::Accepted;
-    QTest::newRow("wrong password") << read << QByteArray("\x01\x00\x01\x04", 4) << true << Outcome::WrongPassword;
-    QTest::newRow("wrong password to the write") << write << QByteArray("\x01\x00\x09\x04", 4) << true
-                                                 << Outcome::WrongPassword;
-    QTest::newRow("wrong password of another sub-command") << write << QByteArray("\x01\x00\x01\x04", 4) << true
-                                                           << Outcome::Refused;
+    QTest::newRow("accepted, whatever follows")
+        << reset << QByteArray("\x01\x00\x02\x04\x09", 5) << true << Outcome::Accepted;
+    QTest::newRow("wrong password") << read << QByteArray("\x01\x00\x01\x04", 4) << true
+                                    << Outcome::WrongPassword;
+    QTest::newRow("wrong password to the write")
+        << write << QByteArray("\x01\x00\x09\x04", 4) << true << Outcome::WrongPassword;
+    QTest::newRow("wrong password of another sub-command")
+        << write << QByteArray("\x01\x00\x01\x04", 4) << true << Outcome::Refused;
     QTest::newRow("another class") << read << QByteArray("\x03\x00\x02", 3) << true << Outcome::Refused;
     QTest::newRow("byte 1 set") << reset << QByteArray("\x01\x01\x02", 3) << true << Outcome::Refused;
     QTest::newRow("a reply too short to copy") << read << QByteArray() << true << Outcome::Refused;
     QTest::newRow("nothing came") << read << QByteArray() << false << Outcome::None;
-    QTest::newRow("address accepted") << address << QByteArray("\x03\x00\x02", 3) << true << Outcome::Accepted;
+    QTest::newRow("address accepted")
+        << address << QByteArray("\x03\x00\x02", 3) << true << Outcome::Accepted;
     QTest::newRow("firmware accepted") << start << QByteArray("\x06\x00\x02", 3) << true << Outcome::Accepted;
-    QTest::newRow("firmware wrong password") << start << QByteArray("\x06\x00\x01\x04", 4) << true
-                                             << Outcome::WrongPassword;
-    QTest::newRow("firmware image refused") << start << QByteArray("\x06\x00\x03\x76", 4) << true
-                                            << Outcome::ImageRefused;
-    QTest::newRow("firmware refusal with another code") << start << QByteArray("\x06\x00\x03\x75", 4) << true
-                                                        << Outcome::Refused;
+    QTest::newRow("firmware wrong password")
+        << start << QByteArray("\x06\x00\x01\x04", 4) << true << Outcome::WrongPassword;
+    QTest::newRow("firmware image refused")
+        << start << QByteArray("\x06\x00\x03\x76", 4) << true << Outcome::ImageRefused;
+    QTest::newRow("firmware refusal with another code")
+        << start << QByteArray("\x06\x00\x03\x75", 4) << true << Outcome::Refused;
     QTest::newRow("an image refusal answers only a firmware start")
         << reset << QByteArray("\x06\x00\x03\x76", 4) << true << Outcome::Refused;
 }
@@ -193,7 +195,8 @@ void TestRequests::dataCode_data()
     QTest::addColumn<DataCode>("expected");
 
     QTest::newRow("chunk accepted") << QByteArray("\x06\x00\x02\x09\x17\x05", 6) << DataCode::ChunkAccepted;
-    QTest::newRow("not for this unit") << QByteArray("\x06\x00\x02\x00\x17\x76", 6) << DataCode::NotForThisUnit;
+    QTest::newRow("not for this unit")
+        << QByteArray("\x06\x00\x02\x00\x17\x76", 6) << DataCode::NotForThisUnit;
     QTest::newRow("unit blocked") << QByteArray("\x06\x00\x02\x00\x17\x17", 6) << DataCode::UnitBlocked;
     QTest::newRow("image complete") << QByteArray("\x06\x00\x02\x00\x17\x49", 6) << DataCode::ImageComplete;
     QTest::newRow("CRC error") << QByteArray("\x06\x00\x02\x00\x17\x62", 6) << DataCode::CrcError;
