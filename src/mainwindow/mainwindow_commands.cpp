@@ -127,8 +127,8 @@ int MainWindow::ApplyNewIP(quint32 newAddress)
 
     // The unit is reached whatever its present address; the request carries
     // no password because the unit asks for none.
-    const Reply reply =
-        m_link.exchange(DeviceLink::Pattern::Broadcast, DeviceLink::kBroadcast, Requests::changeAddress(bytes));
+    const Reply reply = m_link.exchange(DeviceLink::Pattern::Broadcast, DeviceLink::kBroadcast,
+                                        Requests::changeAddress(bytes));
 
     if (reply.outcome == Outcome::Accepted)
         showInformation(tr("New IP address  was accepted.<br>Please wait for Kelo's restart."));

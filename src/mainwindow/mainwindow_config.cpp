@@ -24,8 +24,8 @@ void MainWindow::Configure()
         return;
 
     m_configUnit = m_link.target();
-    m_config->SetData(reply.bytes.data() + 3, serialText(m_currentRow), firmwareText(m_currentRow), m_link.password(),
-                      m_link.unitAddress());
+    m_config->SetData(reply.bytes.data() + 3, serialText(m_currentRow), firmwareText(m_currentRow),
+                      m_link.password(), m_link.unitAddress());
     m_configBlock.fill(0);
     if (m_config->exec() != QDialog::Accepted)
         return;
@@ -36,8 +36,8 @@ void MainWindow::Configure()
 bool MainWindow::WriteConfiguration(int length)
 {
     m_link.resetFailures();
-    const Reply reply =
-        unitExchange(m_configUnit, Requests::writeConfiguration(m_link.password(), m_configBlock.data(), length));
+    const Reply reply = unitExchange(
+        m_configUnit, Requests::writeConfiguration(m_link.password(), m_configBlock.data(), length));
 
     switch (reply.outcome) {
     case Outcome::Accepted:

@@ -169,8 +169,8 @@ void MainWindow::firmwareTick()
         return;
     }
 
-    const Reply reply =
-        m_link.exchange(DeviceLink::Pattern::Chunk, m_uploadUnit, Requests::firmwareData(*m_firmware, m_sequence));
+    const Reply reply = m_link.exchange(DeviceLink::Pattern::Chunk, m_uploadUnit,
+                                        Requests::firmwareData(*m_firmware, m_sequence));
     if (!reply.answered()) {
         if (m_link.countFailure() > kGiveUpAfter) {
             endUpload(true);

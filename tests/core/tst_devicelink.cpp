@@ -367,8 +367,9 @@ void TestDeviceLink::chunkExchangeHasNoSecondAttempt()
     sim::Behaviour late;
     late.delayMs = 600;
     m_sim->setBehaviour(m_unit, sim::Request::ReadConfig, late);
-    QVERIFY(!m_link->exchange(DeviceLink::Pattern::Chunk, sim::addressValue(kUnitAddress), passwordRequest(1, 1, 1029))
-                 .answered());
+    const Reply reply = m_link->exchange(DeviceLink::Pattern::Chunk, sim::addressValue(kUnitAddress),
+                                         passwordRequest(1, 1, 1029));
+    QVERIFY(!reply.answered());
     QVERIFY(m_host->messages.isEmpty()); // flag 1, counter 0: a quiet miss
     QCOMPARE(m_sim->received(1, 0, 1).size(), 1);
 }
@@ -391,8 +392,8 @@ void TestDeviceLink::chunkExchangeKeepsItsUnitAndLength()
     unsigned char identify[DeviceLink::kBufferSize] = {73};
     m_link->sendToTarget(identify, 959);
 
-    const Reply reply =
-        m_link->exchange(DeviceLink::Pattern::Chunk, sim::addressValue(kUnitAddress), passwordRequest(1, 1, 1029));
+    const Reply reply = m_link->exchange(DeviceLink::Pattern::Chunk, sim::addressValue(kUnitAddress),
+                                         passwordRequest(1, 1, 1029));
     QVERIFY(reply.answered());
     QVERIFY(isAccepted(m_link->receivedData(), 1));
     QCOMPARE(m_link->lastReplyFrom(), sim::addressValue(kUnitAddress));
