@@ -15,8 +15,8 @@ constexpr unsigned char kMagic0 = 0x76;
 constexpr unsigned char kMagic1 = 0x05;
 constexpr int kChecksumOffset = 6;
 constexpr int kLengthOffset = 8;
-constexpr int kPasswordOffset = 3;
-constexpr int kStartDataOffset = kPasswordOffset + FirmwareImage::kPasswordField;
+constexpr int kPasswordOffset = Protocol::kPasswordOffset;
+constexpr int kStartDataOffset = Protocol::kDataOffset;
 
 void writeHeader(unsigned char* request)
 {

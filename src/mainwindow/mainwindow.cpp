@@ -324,13 +324,12 @@ void MainWindow::KeloAb()
 void MainWindow::StopL()
 {
     StopAllTimers();
-    m_link.failureCounter = 0;
+    m_link.resetFailures();
 }
 
 void MainWindow::TimerUpdate()
 {
-    killLinkTimer(m_link.spareTimer[0]);
-    m_link.spareTimer[0] = -1;
+    m_link.stopSpareTimer();
 }
 
 void MainWindow::TimeOut(int timid)
@@ -342,19 +341,14 @@ void MainWindow::ShowAIP(unsigned long) {}
 
 bool MainWindow::RequestDeviceInfo()
 {
-    m_link.failureCounter = 0;
+    m_link.resetFailures();
     StopAllTimers();
-    m_link.socket->setNonBlocking();
-    m_link.target = m_link.unitAddress;
-    m_link.datagramLength = 959;
-    unsigned char buffer[DeviceLink::kBufferSize] = {};
-    buffer[0] = 1;
-    buffer[2] = 1;
-    m_link.standardExchange(buffer, m_link.datagramLength + 3, buffer);
-    if (isAccepted(buffer, 1)) {
+    const Reply reply = m_link.exchange(DeviceLink::Pattern::Standard, m_link.unitAddress(),
+                                        Requests::deviceInfo(Protocol::kRequestLength + 3));
+    if (reply.outcome == Outcome::Accepted) {
         unsigned char scratch[64] = {};
-        std::copy(buffer + 3, buffer + 3 + 16, scratch);
-        sifrpass(m_link.password, scratch);
+        std::copy(reply.data() + 3, reply.data() + 3 + 16, scratch);
+        sifrpass(m_link.password(), scratch);
     }
     m_link.startOperationTimer(3, 100);
     return true;
@@ -362,12 +356,9 @@ bool MainWindow::RequestDeviceInfo()
 
 bool MainWindow::CheckDeviceAccess()
 {
-    m_link.datagramLength = 959;
-    unsigned char buffer[DeviceLink::kBufferSize] = {};
-    buffer[0] = 1;
-    buffer[2] = 1;
-    m_link.standardExchange(buffer, m_link.datagramLength, buffer);
-    const bool accepted = isAccepted(buffer, 1);
+    const Reply reply = m_link.exchange(DeviceLink::Pattern::Standard, m_link.target(),
+                                        Requests::deviceInfo(Protocol::kRequestLength));
+    const bool accepted = reply.outcome == Outcome::Accepted;
     m_tableSelection = accepted ? 0 : 1;
     for (QPushButton* b : {pushButtonMW4, pushButtonMW8, pushButtonMW7, pushButtonMW2})
         b->setEnabled(accepted);

@@ -26,7 +26,6 @@ constexpr int kLastRow = kRows - 1;
 constexpr int kAttempts = 20;
 // The largest datagram a scan read may return.
 constexpr int kScanBufferSize = 12288;
-constexpr int kIdentifyBroadcastLength = 959;
 constexpr int kKeyLength = 6;
 constexpr int kKeyArea = 100;
 
@@ -81,19 +80,17 @@ void MainWindow::Scan()
     m_link.recreateSocket();
     std::vector<unsigned char> work(kScanBufferSize, 0);
     int fill = 0;
-    m_link.failureCounter = 0;
+    m_link.resetFailures();
     m_link.stopEverything();
     MainTable->setFocus();
 
-    m_link.target = DeviceLink::kBroadcast;
-    m_link.datagramLength = kIdentifyBroadcastLength;
-    work[0] = 73;
+    m_link.resetDatagramLength();
+    work[0] = Protocol::kIdentifyClass;
     // A broadcast that could not leave (no route, say) is no silence of the
     // units: the operator is told why. The socket keeps the error, so the
     // collection below reads nothing.
-    if (!m_link.sendToTarget(work.data(), kIdentifyBroadcastLength))
-        showLinkError(tr("The scan request could not be sent:\n%1").arg(m_link.socket->errorString()), 150,
-                      10, 10);
+    if (!m_link.sendTo(DeviceLink::kBroadcast, work.data(), Protocol::kRequestLength))
+        showLinkError(tr("The scan request could not be sent:\n%1").arg(m_link.errorString()), 150, 10, 10);
     std::fill_n(work.begin(), DeviceLink::kBufferSize, 0);
 
     // The scan keeps the event loop waiting, so the window is repainted by
@@ -115,7 +112,7 @@ void MainWindow::Scan()
             std::fill(work.begin(), work.end(), 0);
         else
             std::memcpy(m_duplicateKey, work.data(), kKeyLength);
-        m_link.failureCounter = 0;
+        m_link.resetFailures();
     };
     auto listFind = [&](const QString& addressText) {
         if (!isIdentifyReply(work.data()))
@@ -130,8 +127,7 @@ void MainWindow::Scan()
         std::fill(work.begin(), work.end(), 0);
         const qint64 n = m_link.readWaitRead(work.data(), kScanBufferSize, 100, 300);
         if (n < 0) {
-            ++m_link.failureCounter;
-            if (m_link.failureCounter > kAttempts - 1) {
+            if (m_link.countFailure() > kAttempts - 1) {
                 StopAllTimers();
                 showLinkError(tr("No  device was found.\nPlease check connection and power source."), 100, 10,
                               10);
@@ -156,7 +152,7 @@ void MainWindow::Scan()
     progress->show();
     progress->repaint();
     int probes = 0;
-    m_link.failureCounter = 0;
+    m_link.resetFailures();
     std::fill_n(m_duplicateKey, kKeyArea, 0);
 
     for (int attempt = broadcastFinds; attempt < kAttempts; ++attempt) {
@@ -175,8 +171,7 @@ void MainWindow::Scan()
             takeUnlessRepeated();
             listFind(addressText);
         } else {
-            ++m_link.failureCounter;
-            if (broadcastFinds == 0 && m_link.failureCounter > kAttempts - 1) {
+            if (m_link.countFailure() > kAttempts - 1 && broadcastFinds == 0) {
                 StopAllTimers();
                 if (probes >= 1)
                     showLinkError(QString::number(probes) +
@@ -212,22 +207,24 @@ void MainWindow::actualize()
     if (m_currentRow >= 0)
         if (const QTableWidgetItem* item = MainTable->item(m_currentRow, 2))
             text = item->text();
-    const bool valid = IPTextToBytes(text, m_link.unitBytes);
+    unsigned char bytes[4] = {};
+    const bool valid = IPTextToBytes(text, bytes);
     if (valid)
-        m_link.unitAddress = BytesToIP(m_link.unitBytes);
-    m_link.target = m_link.unitAddress;
+        m_link.setUnit(bytes);
+    m_link.aimAtUnit();
     setUnitButtonsEnabled(!text.isEmpty() && valid);
 }
 
 bool MainWindow::ConnectToIP()
 {
-    if (!IPTextToBytes(lineEditMW1->text(), m_link.unitBytes))
+    unsigned char bytes[4] = {};
+    if (!IPTextToBytes(lineEditMW1->text(), bytes))
         return false;
-    m_link.unitAddress = BytesToIP(m_link.unitBytes);
+    m_link.setUnit(bytes);
     // The typed address is the unit the commands act on until the operator
     // picks another cell; the table's row must not take it back.
     m_currentRow = MainTable->currentRow();
-    m_link.target = m_link.unitAddress;
+    m_link.aimAtUnit();
     setUnitButtonsEnabled(true);
     return true;
 }
@@ -235,12 +232,16 @@ bool MainWindow::ConnectToIP()
 void MainWindow::SetIP()
 {
     StopAllTimers();
+    // A text that is no address leaves the four bytes as they were; the
+    // value is taken from them either way.
+    unsigned char bytes[4] = {};
+    std::memcpy(bytes, m_link.unitBytes(), sizeof bytes);
     const int row = MainTable->currentRow();
     if (row >= 0)
         if (const QTableWidgetItem* item = MainTable->item(row, 3))
-            IPTextToBytes(item->text(), m_link.unitBytes);
-    m_link.unitAddress = BytesToIP(m_link.unitBytes);
-    ShowAIP(m_link.unitAddress);
+            IPTextToBytes(item->text(), bytes);
+    m_link.setUnit(bytes);
+    ShowAIP(m_link.unitAddress());
 }
 
 void MainWindow::showIPtable()
@@ -262,10 +263,11 @@ bool MainWindow::ping()
     setOnlineStatus(kOffLineText);
     const QString text = lineEditMW1->text();
     m_link.restartKeepAlive(0);
-    if (IPTextToBytes(text, m_link.unitBytes)) {
+    unsigned char bytes[4] = {};
+    if (IPTextToBytes(text, bytes)) {
         setOnlineStatus(kCheckingText);
-        m_link.unitAddress = BytesToIP(m_link.unitBytes);
-        m_link.target = m_link.unitAddress;
+        m_link.setUnit(bytes);
+        m_link.aimAtUnit();
         m_link.restartKeepAlive(kKeepAliveFirst);
     }
     return true;
@@ -273,8 +275,7 @@ bool MainWindow::ping()
 
 void MainWindow::keepAliveTick()
 {
-    const qint64 n = m_link.keepAliveExchange();
-    if (n > 0 && isIdentifyReply(m_link.receiveBuffer.data())) {
+    if (m_link.keepAliveProbe()) {
         setOnlineStatus(kOnLineText);
         m_link.restartKeepAlive(kKeepAliveNext);
     } else {
@@ -289,13 +290,13 @@ void MainWindow::timerEvent(QTimerEvent* idtim)
     // belongs to one timer at most; each rescan stops the timer that fired
     // before it scans.
     const int e = idtim->timerId();
-    const int* operation = m_link.operationTimer;
-    if (e == m_link.keepAliveTimer) {
+    if (e == m_link.keepAliveTimer()) {
         keepAliveTick();
-    } else if (e == operation[DeviceLink::kAddressRescanTimer] || e == operation[DeviceLink::kDefaultsRescanTimer]) {
+    } else if (e == m_link.operationTimer(DeviceLink::kAddressRescanTimer) ||
+               e == m_link.operationTimer(DeviceLink::kDefaultsRescanTimer)) {
         StopAllTimers();
         Scan();
-    } else if (e == operation[DeviceLink::kFirmwarePumpTimer]) {
+    } else if (e == m_link.operationTimer(DeviceLink::kFirmwarePumpTimer)) {
         firmwareTick();
     } else if (!m_timers.contains(e)) {
         QDialog::timerEvent(idtim);

@@ -1,5 +1,6 @@
 // The main window as the operator first meets it: the form, its start state,
 // accelerators, tab order, and the ways the program ends.
+#include "core/ipv4.h"
 #include "dialogs/keloabout.h"
 #include "mainwindow/mainwindow.h"
 #include "sim/simulator.h"
@@ -433,10 +434,12 @@ void TestMainWindowForm::unreachableProbesSendTheirRequests()
 
     MainWindow window;
     DeviceLink& link = window.link();
-    link.unitAddress = sim::addressValue("10.77.0.10");
+    unsigned char bytes[4];
+    LongToIP(sim::addressValue("10.77.0.10"), bytes);
+    link.setUnit(bytes);
     QVERIFY(window.RequestDeviceInfo());
-    QCOMPARE(link.target, sim::addressValue("10.77.0.10"));
-    QVERIFY(link.operationTimer[3] > 0);
+    QCOMPARE(link.target(), sim::addressValue("10.77.0.10"));
+    QVERIFY(link.operationTimer(3) > 0);
     QVERIFY(simulator.waitForReceived(1, 2000));
     QList<sim::Received> got = simulator.received();
     QCOMPARE(got.size(), 1);
