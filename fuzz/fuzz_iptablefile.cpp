@@ -4,11 +4,6 @@
 
 #include "fuzzcheck.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
 #include <array>
 
 namespace
@@ -16,24 +11,6 @@ namespace
 
 namespace T = IpTableImage;
 using Table = std::array<unsigned char, T::kSize>;
-
-// In memory where the system offers it: the export syncs to disk each time,
-// and a disk makes that a hundred times slower.
-const QTemporaryDir& workDir()
-{
-    static const QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                                       ? QStringLiteral("/dev/shm/kelo-fuzz-XXXXXX")
-                                       : QDir::tempPath() + QStringLiteral("/kelo-fuzz-XXXXXX"));
-    FUZZ_CHECK(dir.isValid());
-    return dir;
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    FUZZ_CHECK(file.write(content) == content.size());
-}
 
 QByteArray readFile(const QString& path)
 {
@@ -58,14 +35,14 @@ Table filled(unsigned char value)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QDir dir(workDir().path());
+    const QDir dir(fuzz::workDir().path());
     const QByteArray content = fuzz::bytes(data, size);
     const QString imported = dir.filePath("imported.dat");
     const QString settings = dir.filePath(T::kSettingsFileName);
     const QString exported = dir.filePath("exported.dat");
 
     // An IP table file is taken only when it is exactly the table.
-    writeFile(imported, content);
+    fuzz::writeFile(imported, content);
     Table table = filled(0xEE);
     const T::FileError importResult = T::importFile(imported, table.data());
     if (content.size() == T::kSize) {
@@ -78,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The settings file gives its first 80 bytes and stays as it is; a
     // shorter one is replaced by 80 zeros.
-    writeFile(settings, content);
+    fuzz::writeFile(settings, content);
     Table loaded = filled(0xEE);
     FUZZ_CHECK(T::loadSettings(settings, loaded.data()) == T::FileError::None);
     if (content.size() >= T::kSize) {
@@ -91,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Saving never makes the settings file shorter and keeps what follows
     // the table.
-    writeFile(settings, content);
+    fuzz::writeFile(settings, content);
     Table edited;
     for (int i = 0; i < T::kSize; ++i)
         edited[i] = static_cast<unsigned char>(size > 0 ? data[(size_t(i) * 7) % size] ^ i : i);
@@ -104,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(readFile(settings) == saved);
 
     // An exported table, whatever file stood there, imports as itself.
-    writeFile(exported, content);
+    fuzz::writeFile(exported, content);
     FUZZ_CHECK(T::exportFile(exported, edited.data()) == T::FileError::None);
     FUZZ_CHECK(readFile(exported) == bytesOf(edited));
     Table back = filled(0xEE);

@@ -2,10 +2,15 @@
 
 // What the fuzz targets share: a check that stops the run with the failed
 // condition, so that libFuzzer saves the input that broke a promise of the
-// code under test, and views of the input as bytes and texts.
+// code under test, views of the input as bytes and texts, and a directory
+// for the files that the file functions read and write.
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +27,24 @@
 
 namespace fuzz
 {
+
+// In memory where the system offers it: a disk makes the writes and the
+// export's sync to disk a hundred times slower.
+inline const QTemporaryDir& workDir()
+{
+    static const QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                       ? QStringLiteral("/dev/shm/kelo-fuzz-XXXXXX")
+                                       : QDir::tempPath() + QStringLiteral("/kelo-fuzz-XXXXXX"));
+    FUZZ_CHECK(dir.isValid());
+    return dir;
+}
+
+inline void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(file.write(content) == content.size());
+}
 
 inline QByteArray bytes(const uint8_t* data, size_t size)
 {

@@ -7,11 +7,17 @@
 #include <QFile>
 #include <QtTest>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace testfiles
 {
 
-// What stands at a file's place.
-enum class Start { Missing, Directory, Bytes };
+// What stands at a file's place. A named pipe blocks whoever opens it for
+// reading until someone writes to it; the device, reached through a link
+// by the file's name, never ends.
+enum class Start { Missing, Directory, Bytes, Pipe, Device };
 
 // length bytes counting up from first.
 inline QByteArray pattern(int length, char first = 1)
@@ -22,13 +28,22 @@ inline QByteArray pattern(int length, char first = 1)
     return b;
 }
 
-// Puts a file, a directory or nothing at path.
+// Puts a file, a directory, a pipe, a device or nothing at path.
 inline void put(const QString& path, Start start, const QByteArray& bytes = QByteArray())
 {
     QDir(path).removeRecursively();
     QFile::remove(path);
     if (start == Start::Directory)
         QVERIFY(QDir().mkpath(path));
+    if (start == Start::Pipe) {
+#ifdef _WIN32
+        QFAIL("no named pipes in this file system");
+#else
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+    }
+    if (start == Start::Device)
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     if (start == Start::Bytes) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -558,8 +558,6 @@ void Config::buildSnmpPage()
     textLabel4_2 = makeLabel(page_3, "textLabel4_2");
     lineEditSPSW = makeLineEdit(page_3, "lineEditSPSW", 10);
     lineEditSPSW->setMinimumWidth(150);
-    // A community password is a secret like any other: never shown as typed.
-    lineEditSPSW->setEchoMode(QLineEdit::Password);
     layout45 = makeLayout<QHBoxLayout>("layout45", 0);
     layout45->addWidget(textLabel4_2);
     layout45->addWidget(lineEditSPSW);

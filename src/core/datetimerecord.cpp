@@ -47,19 +47,21 @@ int DateTimeRecord::maximum(Field f, int year, int month)
     return kRanges[f].maximum;
 }
 
-DateTimeRecord DateTimeRecord::normalised() const
+DateTimeRecord DateTimeRecord::forEditor(unsigned char* data)
 {
-    DateTimeRecord out;
+    const DateTimeRecord unit = fromBytes(data);
     const auto clamped = [](Field f, int value, int year = kBaseYear, int month = 1) {
         return std::clamp(value, minimum(f), maximum(f, year, month));
     };
-    const int year = clamped(Year, kBaseYear + bytes[Year]);
-    const int month = clamped(Month, bytes[Month]);
+    DateTimeRecord out;
+    const int year = clamped(Year, kBaseYear + unit.bytes[Year]);
+    const int month = clamped(Month, unit.bytes[Month]);
     out.setField(Year, year - kBaseYear);
     out.setField(Month, month);
-    out.setField(Day, clamped(Day, bytes[Day], year, month));
+    out.setField(Day, clamped(Day, unit.bytes[Day], year, month));
     for (Field f : {DayOfWeek, Hour, Minute, Second})
-        out.setField(f, clamped(f, bytes[f]));
+        out.setField(f, clamped(f, unit.bytes[f]));
+    data[DayOfWeek] = out.bytes[DayOfWeek];
     return out;
 }
 

@@ -27,10 +27,13 @@ struct DateTimeRecord {
     static int minimum(Field f);
     static int maximum(Field f, int year = kBaseYear, int month = 1);
 
-    // The record as the clock editor shows it and gives it back: every field
-    // brought to the nearer end of its range, the day to the last day of its
-    // month, so that no impossible date or time goes to a unit.
-    DateTimeRecord normalised() const;
+    // What the clock editor makes of a unit's record at data: the values it
+    // shows and, unless the operator changes them, gives back to be written.
+    // Every field comes to the nearer end of its range and the day to the
+    // last day of its month, so that no impossible date or time goes to a
+    // unit. A day of the week past Saturday becomes Saturday in data too:
+    // the caller's record says what the editor shows.
+    static DateTimeRecord forEditor(unsigned char* data);
 };
 
 // Days of a month of the Gregorian calendar; a month outside 1 to 12 is

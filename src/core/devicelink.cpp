@@ -1,43 +1,74 @@
 #include "devicelink.h"
 
+#include "identifyreply.h"
+#include "ipv4.h"
+
 #include <cstring>
 
 const char* const DeviceLink::kNoReplyText =
     "There is no reply from Norvane device.\nPlease check connection and power source.";
-
-namespace {
-constexpr int kIdentifyBroadcastLength = 959;
-constexpr int kIdentifyProbeLength = 956;
-} // namespace
 
 DeviceLink::DeviceLink(LinkHost* host) : m_host(host) {}
 
 void DeviceLink::init()
 {
     for (int i = 0; i < 4; ++i)
-        operationTimer[i] = -1;
-    failureCounter = 0;
-    receiveMode = 1;
-    port = kPort;
+        m_operationTimer[i] = -1;
+    m_failureCounter = 0;
+    m_receiveMode = 1;
+    m_port = kPort;
     recreateSocket();
-    datagramLength = 959;
-    receiveBuffer.fill(0);
+    m_datagramLength = Protocol::kRequestLength;
+    m_receiveBuffer.fill(0);
 }
 
 void DeviceLink::recreateSocket()
 {
-    socket.reset();
-    socket = std::make_unique<DatagramSocket>();
+    m_socket.reset();
+    m_socket = std::make_unique<DatagramSocket>();
 }
 
 void DeviceLink::closeSocket()
 {
-    socket.reset();
+    m_socket.reset();
+}
+
+void DeviceLink::setUnit(const unsigned char* bytes)
+{
+    std::memcpy(m_unitBytes, bytes, sizeof m_unitBytes);
+    m_unitAddress = BytesToIP(m_unitBytes);
+}
+
+void DeviceLink::setUnitBytes(const unsigned char* bytes)
+{
+    std::memcpy(m_unitBytes, bytes, sizeof m_unitBytes);
+}
+
+void DeviceLink::aimAtUnit()
+{
+    m_target = m_unitAddress;
+}
+
+void DeviceLink::resetDatagramLength()
+{
+    m_datagramLength = Protocol::kRequestLength;
+}
+
+void DeviceLink::beginUpload()
+{
+    m_datagramLength = Protocol::kDataRequestLength;
+    m_failureCounter = 0;
+}
+
+void DeviceLink::setFailureState(quint8 receiveMode, qint16 failureCount)
+{
+    m_receiveMode = receiveMode;
+    m_failureCounter = failureCount;
 }
 
 bool DeviceLink::sendToTarget(const unsigned char* data, int length)
 {
-    return sendTo(target, data, length);
+    return sendTo(m_target, data, length);
 }
 
 bool DeviceLink::sendTo(quint32 address, const unsigned char* data, int length)
@@ -45,30 +76,30 @@ bool DeviceLink::sendTo(quint32 address, const unsigned char* data, int length)
     // A reply answers only the request just sent: a late answer to an
     // earlier one, or a unit's second copy, would otherwise be taken as
     // this request's answer.
-    socket->discardQueued();
+    m_socket->discardQueued();
     // A reply may come only from where the request went; a broadcast may be
     // answered by anyone.
-    socket->setAcceptedSender(address == kBroadcast ? DatagramSocket::kAnySender : address);
+    m_socket->setAcceptedSender(address == kBroadcast ? DatagramSocket::kAnySender : address);
     // 0.0.0.0 would reach this very host on some systems, password and all.
     if (address == 0)
         return false;
-    return socket->send(data, length, address, port) == length;
+    return m_socket->send(data, length, address, m_port) == length;
 }
 
 bool DeviceLink::waitForData(int msecs)
 {
-    return socket->waitForReadable(msecs);
+    return m_socket->waitForReadable(msecs);
 }
 
 qint64 DeviceLink::readDatagram(unsigned char* data, int maxLength)
 {
-    return socket->receive(data, maxLength);
+    return m_socket->receive(data, maxLength);
 }
 
 qint64 DeviceLink::readWaitRead(unsigned char* data, int maxLength, int firstWait, int secondWait,
                                 bool waitAfterFind)
 {
-    if (socket->hasError())
+    if (m_socket->hasError())
         return 0;
     qint64 n = readDatagram(data, maxLength);
     if (n > 0 && !waitAfterFind)
@@ -81,58 +112,73 @@ qint64 DeviceLink::readWaitRead(unsigned char* data, int maxLength, int firstWai
     return n;
 }
 
-void DeviceLink::resetDatagramLength()
+int DeviceLink::discardQueued()
 {
-    datagramLength = kIdentifyBroadcastLength;
+    return m_socket->discardQueued();
+}
+
+bool DeviceLink::hasSocketError() const
+{
+    return m_socket->hasError();
 }
 
 QString DeviceLink::errorString() const
 {
-    return socket->errorString();
+    return m_socket->errorString();
+}
+
+quint16 DeviceLink::localPort() const
+{
+    return m_socket->localPort();
 }
 
 bool DeviceLink::SendPacket(const unsigned char* data, quint16 toPort)
 {
-    socket->setNonBlocking();
-    const quint16 saved = port;
-    port = toPort;
-    sendToTarget(data, datagramLength);
-    port = saved;
+    m_socket->setNonBlocking();
+    const quint16 saved = m_port;
+    m_port = toPort;
+    sendToTarget(data, m_datagramLength);
+    m_port = saved;
     waitForData(200);
     return true;
 }
 
 bool DeviceLink::ReceivePacket(unsigned char* out, bool showError)
 {
-    if (!socket->hasError()) {
-        const qint64 n = socket->receive(receiveBuffer.data(), kBufferSize, &lastReplyFrom);
+    if (!m_socket->hasError()) {
+        const qint64 n = m_socket->receive(m_receiveBuffer.data(), kBufferSize, &m_lastReplyFrom);
         if (n >= 0) {
-            if (n > 3 && out != receiveBuffer.data())
-                std::memcpy(out, receiveBuffer.data(), static_cast<size_t>(n - 3));
+            if (n > 3 && out != m_receiveBuffer.data())
+                std::memcpy(out, m_receiveBuffer.data(), static_cast<size_t>(n - 3));
             return true;
         }
     }
-    if (receiveMode == 0)
-        failureCounter = 51;
-    if (failureCounter > 50) {
+    if (m_receiveMode == 0)
+        m_failureCounter = 51;
+    if (m_failureCounter > 50) {
         stopEverything();
         StopAllTimers();
-        spareTimer[0] = spareTimer[1] = kStoppedTimer;
-        receiveMode = 1;
+        m_spareTimer[0] = m_spareTimer[1] = kStoppedTimer;
+        m_receiveMode = 1;
         if (showError)
             m_host->showLinkError(QString::fromLatin1(kNoReplyText), 100, 10, 10);
     }
     return false;
 }
 
+bool DeviceLink::takeStrayReply()
+{
+    return ReceivePacket(m_receiveBuffer.data(), false);
+}
+
 void DeviceLink::StopAllTimers()
 {
     bool interrupted[kOperationTimers] = {};
     for (int i = 0; i < kOperationTimers; ++i) {
-        interrupted[i] = operationTimer[i] > 0;
+        interrupted[i] = m_operationTimer[i] > 0;
         if (interrupted[i])
-            m_host->killLinkTimer(operationTimer[i]);
-        operationTimer[i] = kStoppedTimer;
+            m_host->killLinkTimer(m_operationTimer[i]);
+        m_operationTimer[i] = kStoppedTimer;
     }
     reportInterrupted(interrupted);
 }
@@ -141,12 +187,12 @@ void DeviceLink::stopEverything()
 {
     bool interrupted[kOperationTimers] = {};
     for (int i = 0; i < kOperationTimers; ++i)
-        interrupted[i] = operationTimer[i] > 0;
+        interrupted[i] = m_operationTimer[i] > 0;
     m_host->killAllLinkTimers();
-    for (int& id : operationTimer)
+    for (int& id : m_operationTimer)
         id = kStoppedTimer;
-    spareTimer[0] = spareTimer[1] = kStoppedTimer;
-    keepAliveTimer = kStoppedTimer;
+    m_spareTimer[0] = m_spareTimer[1] = kStoppedTimer;
+    m_keepAliveTimer = kStoppedTimer;
     reportInterrupted(interrupted);
 }
 
@@ -161,33 +207,71 @@ void DeviceLink::reportInterrupted(const bool* interrupted)
 
 int DeviceLink::startOperationTimer(int index, int msecs)
 {
-    operationTimer[index] = m_host->startLinkTimer(msecs);
-    return operationTimer[index];
+    m_operationTimer[index] = m_host->startLinkTimer(msecs);
+    return m_operationTimer[index];
 }
 
 void DeviceLink::stopOperationTimer(int index)
 {
-    if (operationTimer[index] > 0)
-        m_host->killLinkTimer(operationTimer[index]);
-    operationTimer[index] = kStoppedTimer;
+    if (m_operationTimer[index] > 0)
+        m_host->killLinkTimer(m_operationTimer[index]);
+    m_operationTimer[index] = kStoppedTimer;
 }
 
 void DeviceLink::restartKeepAlive(int msecs)
 {
-    if (keepAliveTimer > 0)
-        m_host->killLinkTimer(keepAliveTimer);
-    keepAliveTimer = kStoppedTimer;
+    if (m_keepAliveTimer > 0)
+        m_host->killLinkTimer(m_keepAliveTimer);
+    m_keepAliveTimer = kStoppedTimer;
     if (msecs > 0)
-        keepAliveTimer = m_host->startLinkTimer(msecs);
+        m_keepAliveTimer = m_host->startLinkTimer(msecs);
 }
 
-bool DeviceLink::standardExchange(unsigned char* request, int length, unsigned char* reply)
+void DeviceLink::stopSpareTimer()
 {
-    socket->setNonBlocking();
+    m_host->killLinkTimer(m_spareTimer[0]);
+    m_spareTimer[0] = -1;
+}
+
+Reply DeviceLink::exchange(Pattern pattern, quint32 address, const Request& request)
+{
+    Reply reply;
+    bool answered = false;
+    if (pattern != Pattern::Chunk)
+        m_target = address;
+    switch (pattern) {
+    case Pattern::Standard:
+        resetDatagramLength();
+        answered = standardExchange(request.data(), request.length, reply.bytes.data());
+        break;
+    case Pattern::Quiet:
+        answered = quietExchange(request.data(), reply.bytes.data());
+        break;
+    case Pattern::Start:
+        resetDatagramLength();
+        answered = startExchange(request.data(), reply.bytes.data());
+        break;
+    case Pattern::Broadcast:
+        resetDatagramLength();
+        answered = broadcastExchange(request.data(), request.length, reply.bytes.data());
+        break;
+    case Pattern::Chunk:
+        answered = chunkExchange(address, request.data(), request.length);
+        reply.bytes = m_receiveBuffer;
+        break;
+    }
+    reply.from = m_lastReplyFrom;
+    reply.outcome = classifyReply(request, reply.data(), answered);
+    return reply;
+}
+
+bool DeviceLink::standardExchange(const unsigned char* request, int length, unsigned char* reply)
+{
+    m_socket->setNonBlocking();
     sendToTarget(request, length);
     waitForData(200);
     std::memset(reply, 0, kBufferSize);
-    receiveMode = 0;
+    m_receiveMode = 0;
     if (ReceivePacket(reply, false))
         return true;
     waitForData(500);
@@ -196,33 +280,33 @@ bool DeviceLink::standardExchange(unsigned char* request, int length, unsigned c
 
 bool DeviceLink::quietExchange(const unsigned char* request, unsigned char* reply)
 {
-    SendPacket(request, port);
+    SendPacket(request, m_port);
     waitForData(200);
     std::memset(reply, 0, kBufferSize);
     if (ReceivePacket(reply, false))
         return true;
-    receiveMode = 0;
+    m_receiveMode = 0;
     waitForData(1000);
     return ReceivePacket(reply, false);
 }
 
 bool DeviceLink::startExchange(const unsigned char* request, unsigned char* reply)
 {
-    SendPacket(request, port);
+    SendPacket(request, m_port);
     std::memset(reply, 0, kBufferSize);
     if (ReceivePacket(reply, false))
         return true;
-    receiveMode = 0;
+    m_receiveMode = 0;
     waitForData(1000);
     return ReceivePacket(reply, true);
 }
 
-bool DeviceLink::broadcastExchange(const unsigned char* request, unsigned char* reply)
+bool DeviceLink::broadcastExchange(const unsigned char* request, int length, unsigned char* reply)
 {
-    socket->setNonBlocking();
-    sendToTarget(request, kIdentifyBroadcastLength);
+    m_socket->setNonBlocking();
+    sendToTarget(request, length);
     std::memset(reply, 0, kBufferSize);
-    receiveMode = 0;
+    m_receiveMode = 0;
     if (ReceivePacket(reply, false))
         return true;
     waitForData(500);
@@ -231,51 +315,45 @@ bool DeviceLink::broadcastExchange(const unsigned char* request, unsigned char* 
 
 bool DeviceLink::chunkExchange(quint32 address, const unsigned char* request, int length)
 {
-    socket->setNonBlocking();
+    m_socket->setNonBlocking();
     sendTo(address, request, length);
     waitForData(200);
-    receiveBuffer.fill(0);
-    return ReceivePacket(receiveBuffer.data(), true);
+    m_receiveBuffer.fill(0);
+    return ReceivePacket(m_receiveBuffer.data(), true);
 }
 
 qint64 DeviceLink::keepAliveExchange()
 {
-    unsigned char request[kBufferSize] = {};
-    request[0] = 73;
-    receiveBuffer.fill(0);
-    if (socket->hasError())
+    const Request request = Requests::identify();
+    m_receiveBuffer.fill(0);
+    if (m_socket->hasError())
         return 0;
-    sendToTarget(request, kIdentifyBroadcastLength);
+    sendToTarget(request.data(), request.length);
     waitForData(500);
-    if (socket->hasError())
+    if (m_socket->hasError())
         return 0;
-    receiveMode = 0;
-    return readDatagram(receiveBuffer.data(), kBufferSize);
+    m_receiveMode = 0;
+    return readDatagram(m_receiveBuffer.data(), kBufferSize);
+}
+
+bool DeviceLink::keepAliveProbe()
+{
+    const qint64 n = keepAliveExchange();
+    return n > 0 && isIdentifyReply(m_receiveBuffer.data());
 }
 
 bool DeviceLink::identifyProbe(quint32 address, unsigned char* out, bool* sent)
 {
-    target = address;
-    unsigned char work[kBufferSize] = {};
-    work[0] = 73;
-    const bool wentOut = sendToTarget(work, kIdentifyProbeLength);
+    m_target = address;
+    const Request request = Requests::identify(Protocol::kProbeLength);
+    const bool wentOut = sendToTarget(request.data(), request.length);
     if (sent)
         *sent = wentOut;
-    std::memset(work, 0, sizeof work);
+    unsigned char work[kBufferSize] = {};
     readWaitRead(work, kBufferSize, 200, 300, false);
-    if (work[0] == 73 && work[1] == 0 && work[2] == 0) {
+    if (isIdentifyReply(work)) {
         std::memcpy(out, work, kBufferSize);
         return true;
     }
     return false;
-}
-
-bool isAccepted(const unsigned char* reply, unsigned char commandClass)
-{
-    return reply[0] == commandClass && reply[1] == 0 && reply[2] == 2;
-}
-
-bool isWrongPassword(const unsigned char* reply, unsigned char commandClass, unsigned char subCommand)
-{
-    return reply[0] == commandClass && reply[1] == 0 && reply[2] == subCommand && reply[3] == 4;
 }

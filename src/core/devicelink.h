@@ -1,6 +1,8 @@
 #pragma once
 
 #include "datagramsocket.h"
+#include "protocol.h"
+#include "requests.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -34,9 +36,9 @@ public:
 class DeviceLink
 {
 public:
-    static constexpr quint16 kPort = 30070;
-    static constexpr quint32 kBroadcast = 0xFFFFFFFFu;
-    static constexpr int kBufferSize = 2048;
+    static constexpr quint16 kPort = Protocol::kPort;
+    static constexpr quint32 kBroadcast = Protocol::kBroadcast;
+    static constexpr int kBufferSize = Protocol::kBufferSize;
     static constexpr int kStoppedTimer = -10;
     static constexpr int kOperationTimers = 8;
     // The operation timers whose events the window handles.
@@ -45,6 +47,26 @@ public:
     static constexpr int kDefaultsRescanTimer = 6;
     static constexpr int kRescanDelayMs = 5000;
     static const char* const kNoReplyText;
+
+    // How a request goes and how its answer is waited for.
+    enum class Pattern {
+        // To the unit; 200 ms, receive quietly with the flag at 0; on a miss
+        // 500 ms and receive with the message.
+        Standard,
+        // SendPacket; 200 ms more, receive quietly; on a miss flag 0, 1000 ms,
+        // receive quietly again. Never shows the no-reply message.
+        Quiet,
+        // SendPacket; receive quietly at once; on a miss flag 0, 1000 ms,
+        // receive with the message.
+        Start,
+        // No wait; flag 0, receive quietly at once; on a miss 500 ms and once
+        // more quietly. Anyone may answer a request to the broadcast address.
+        Broadcast,
+        // 200 ms, then one receive with the message into the receive buffer;
+        // no second attempt (the firmware pump counts the misses). The target
+        // and the current datagram length are left as they are.
+        Chunk,
+    };
 
     explicit DeviceLink(LinkHost* host);
 
@@ -56,30 +78,91 @@ public:
     void recreateSocket();
     void closeSocket();
 
-    // --- the state ---
-    std::unique_ptr<DatagramSocket> socket;
-    quint16 port = 0;
-    quint32 target = 0;                          // destination of every request
-    unsigned char unitBytes[4] = {0, 0, 0, 0};   // current unit address, text order
-    quint32 unitAddress = 0;                     // the same as a number, written separately
-    int datagramLength = 0;                      // bytes SendPacket sends
-    std::array<unsigned char, kBufferSize> receiveBuffer{};
-    qint16 failureCounter = 0;
-    quint8 receiveMode = 0;                      // 0: the next miss is final
-    QString password;                            // the remembered password
-    quint32 lastReplyFrom = 0;                   // sender of the last datagram ReceivePacket read
-    int operationTimer[kOperationTimers] = {0, 0, 0, 0, 0, 0, 0, 0};
-    int spareTimer[2] = {0, 0};
-    int keepAliveTimer = kStoppedTimer;
+    // --- the exchanges ---
+
+    // Sends request to the unit at address with pattern and hands back its
+    // answer. Every pattern but the chunk makes address the target, which it
+    // stays; the standard, start and broadcast exchanges set the current
+    // datagram length back to 959 first.
+    Reply exchange(Pattern pattern, quint32 address, const Request& request);
+
+    // The keep-alive probe's exchange: a 959-byte identify request to the
+    // target, 500 ms, then one raw read into the receive buffer. Returns the
+    // length read: 0 when the socket has an error, negative when none came.
+    qint64 keepAliveExchange();
+    // The same; true when an identify reply came.
+    bool keepAliveProbe();
+
+    // The unicast identify probe: a 956-byte identify request to address,
+    // then read; on nothing wait 200 ms, then up to 300 ms, and read again.
+    // On an identify reply copies 2048 bytes to out and returns true. sent,
+    // when given, says whether the request went out. The address becomes the
+    // target.
+    bool identifyProbe(quint32 address, unsigned char* out, bool* sent = nullptr);
 
     // --- the basic operations ---
 
-    // Sends datagramLength bytes of data to the target, then waits up to 200 ms.
+    // Sends the current datagram length of data to the target, then waits up
+    // to 200 ms.
     bool SendPacket(const unsigned char* data, quint16 toPort);
 
     // Reads one reply; on success copies all but its last three bytes to out
     // (unless out is the receive buffer). On a miss applies the failure rule.
     bool ReceivePacket(unsigned char* out, bool showError);
+    // Takes an answer already on its way into the receive buffer, quietly,
+    // so that no later request can take it for its own.
+    bool takeStrayReply();
+
+    // --- the current unit and the target ---
+
+    const unsigned char* unitBytes() const { return m_unitBytes; }
+    quint32 unitAddress() const { return m_unitAddress; }
+    // Where the keep-alive probe and SendPacket send.
+    quint32 target() const { return m_target; }
+    // The four bytes and the 32-bit value of the current unit; the target
+    // stays.
+    void setUnit(const unsigned char* bytes);
+    // The four bytes alone: after an address change they hold the new
+    // address while the value keeps the old one.
+    void setUnitBytes(const unsigned char* bytes);
+    // Later requests go to the current unit.
+    void aimAtUnit();
+
+    // --- the remembered password ---
+
+    const QString& password() const { return m_password; }
+    void setPassword(const QString& password) { m_password = password; }
+
+    // --- the request length and the failure accounting ---
+
+    // The bytes SendPacket sends: 959, or 1029 once a firmware start was
+    // accepted, until an exchange or a scan sets it back.
+    int datagramLength() const { return m_datagramLength; }
+    void resetDatagramLength();
+    // A firmware start was accepted: the data requests' length from now on,
+    // and the misses are counted afresh.
+    void beginUpload();
+
+    qint16 failureCount() const { return m_failureCounter; }
+    void resetFailures() { m_failureCounter = 0; }
+    // Counts one more missed reply; returns the count.
+    qint16 countFailure() { return ++m_failureCounter; }
+    // 0: the next miss is final; 1: misses pass until the count is above 50.
+    quint8 receiveMode() const { return m_receiveMode; }
+    // Puts the failure rule in the state a run of exchanges would leave; for
+    // tests of the rule itself.
+    void setFailureState(quint8 receiveMode, qint16 failureCount);
+
+    // Sender of the last datagram ReceivePacket read.
+    quint32 lastReplyFrom() const { return m_lastReplyFrom; }
+    // What the last receive or keep-alive read left there.
+    const unsigned char* receivedData() const { return m_receiveBuffer.data(); }
+
+    // --- the timers ---
+
+    int operationTimer(int index) const { return m_operationTimer[index]; }
+    int spareTimer(int index) const { return m_spareTimer[index]; }
+    int keepAliveTimer() const { return m_keepAliveTimer; }
 
     // Stops operation timers 0 to 7; the keep-alive probe keeps running.
     void StopAllTimers();
@@ -93,41 +176,8 @@ public:
     void stopOperationTimer(int index);
     // Stops the keep-alive timer, and restarts it when msecs > 0.
     void restartKeepAlive(int msecs);
-
-    // --- the exchange patterns ---
-
-    // Sends length bytes to the target, waits 200 ms, zeroes reply, flag 0,
-    // receives quietly; on a miss waits 500 ms and receives with the message.
-    // request and reply may be the same buffer.
-    bool standardExchange(unsigned char* request, int length, unsigned char* reply);
-
-    // SendPacket, 200 ms more, zero reply, receive quietly; on a miss flag 0,
-    // 1000 ms, receive quietly again. Never shows the no-reply message.
-    bool quietExchange(const unsigned char* request, unsigned char* reply);
-
-    // SendPacket, zero reply, receive quietly at once; on a miss flag 0,
-    // 1000 ms, receive with the message.
-    bool startExchange(const unsigned char* request, unsigned char* reply);
-
-    // Sends 959 bytes with no wait, zero reply, flag 0, receive quietly at
-    // once; on a miss 500 ms and once more quietly.
-    bool broadcastExchange(const unsigned char* request, unsigned char* reply);
-
-    // Sends length bytes to address (whatever the target and the datagram
-    // length hold), waits 200 ms, zeroes the receive buffer and receives
-    // with the message into it; no second attempt. Only address may answer.
-    bool chunkExchange(quint32 address, const unsigned char* request, int length);
-
-    // The keep-alive probe's exchange: a 959-byte identify request to the
-    // target, 500 ms, then one raw read into the receive buffer. Returns the
-    // length read: 0 when the socket has an error, negative when none came.
-    qint64 keepAliveExchange();
-
-    // The unicast identify probe: a 956-byte identify request to address,
-    // then read; on nothing wait 200 ms, then up to 300 ms, and read again.
-    // On an identify reply copies 2048 bytes to out and returns true. sent,
-    // when given, says whether the request went out.
-    bool identifyProbe(quint32 address, unsigned char* out, bool* sent = nullptr);
+    // Stops the first spare timer and sets its id to -1.
+    void stopSpareTimer();
 
     // --- raw socket access, for the broadcast identify collection ---
 
@@ -147,26 +197,38 @@ public:
     // nothing the waits could bring would change the result.
     qint64 readWaitRead(unsigned char* data, int maxLength, int firstWait, int secondWait,
                         bool waitAfterFind = true);
-
-    // --- what a scan needs beyond the above ---
-
-    // A scan starts the failure counting afresh, so that a miss before it no
-    // longer ends the next exchange at its first quiet read.
-    void resetFailures() { failureCounter = 0; }
-    // The commands that send the current request length send the identify
-    // request's 959 bytes again.
-    void resetDatagramLength();
+    // Drops every datagram already queued; returns how many.
+    int discardQueued();
+    bool hasSocketError() const;
     // The system's words for the socket's error.
     QString errorString() const;
+    // The socket's local port, once a send gave it one.
+    quint16 localPort() const;
 
 private:
+    // The exchange patterns on raw buffers; reply may be the request.
+    bool standardExchange(const unsigned char* request, int length, unsigned char* reply);
+    bool quietExchange(const unsigned char* request, unsigned char* reply);
+    bool startExchange(const unsigned char* request, unsigned char* reply);
+    bool broadcastExchange(const unsigned char* request, int length, unsigned char* reply);
+    bool chunkExchange(quint32 address, const unsigned char* request, int length);
+
     // Tells the host of the running operation timers a stop-all ended.
     void reportInterrupted(const bool* interrupted);
 
     LinkHost* m_host;
+    std::unique_ptr<DatagramSocket> m_socket;
+    quint16 m_port = 0;
+    quint32 m_target = 0;                        // destination of SendPacket and the keep-alive
+    unsigned char m_unitBytes[4] = {0, 0, 0, 0}; // current unit address, text order
+    quint32 m_unitAddress = 0;                   // the same as a number, written separately
+    int m_datagramLength = 0;                    // bytes SendPacket sends
+    std::array<unsigned char, kBufferSize> m_receiveBuffer{};
+    qint16 m_failureCounter = 0;
+    quint8 m_receiveMode = 0; // 0: the next miss is final
+    QString m_password;
+    quint32 m_lastReplyFrom = 0;
+    int m_operationTimer[kOperationTimers] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int m_spareTimer[2] = {0, 0};
+    int m_keepAliveTimer = kStoppedTimer;
 };
-
-// Bytes 0 to 2 of a reply are the class, 0, 2: accepted.
-bool isAccepted(const unsigned char* reply, unsigned char commandClass);
-// Bytes 0 to 3 are the class, 0, the sub-command, 4: wrong password.
-bool isWrongPassword(const unsigned char* reply, unsigned char commandClass, unsigned char subCommand);

@@ -1,5 +1,7 @@
 #include "firmwareimage.h"
 
+#include "fileaccess.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QtEndian>
@@ -13,8 +15,8 @@ constexpr unsigned char kMagic0 = 0x76;
 constexpr unsigned char kMagic1 = 0x05;
 constexpr int kChecksumOffset = 6;
 constexpr int kLengthOffset = 8;
-constexpr int kPasswordOffset = 3;
-constexpr int kStartDataOffset = kPasswordOffset + FirmwareImage::kPasswordField;
+constexpr int kPasswordOffset = Protocol::kPasswordOffset;
+constexpr int kStartDataOffset = Protocol::kDataOffset;
 
 void writeHeader(unsigned char* request)
 {
@@ -30,11 +32,18 @@ FirmwareImage::Load FirmwareImage::load(const QString& path)
 {
     std::fill(m_buffer.begin(), m_buffer.end(), 0);
     m_fileSize = 0;
-    QFile file(path);
-    if (!file.exists())
+    QFile file;
+    switch (openRegularFile(file, path)) {
+    case OpenForReading::Opened:
+        break;
+    case OpenForReading::Missing:
         return Load::Missing;
-    if (!file.open(QIODevice::ReadOnly))
+    case OpenForReading::Special:
+        return Load::NotAFile;
+    case OpenForReading::Directory:
+    case OpenForReading::Failed:
         return Load::Unreadable;
+    }
 
     // Read up to one byte past the buffer: a longer file is told apart by
     // what it yields, whatever size the file system reports.

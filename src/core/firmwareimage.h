@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -18,8 +20,8 @@ class FirmwareImage
 {
   public:
     // Start and data requests: 6, 0, 1.
-    static constexpr unsigned char kCommandClass = 6;
-    static constexpr unsigned char kSubCommand = 1;
+    static constexpr unsigned char kCommandClass = Protocol::kFirmwareClass;
+    static constexpr unsigned char kSubCommand = Protocol::kFirmwareTransfer;
     static constexpr int kBufferSize = 328704;
     static constexpr int kHeaderSize = 12;
     static constexpr int kChunkSize = 1024;
@@ -27,18 +29,19 @@ class FirmwareImage
     // can ever be finished.
     static constexpr int kMaxChunks = 255;
     static constexpr quint32 kMaxPayload = quint32(kMaxChunks) * kChunkSize;
-    static constexpr int kStartRequestLength = 959;
-    static constexpr int kDataRequestLength = 1029;
+    static constexpr int kStartRequestLength = Protocol::kRequestLength;
+    static constexpr int kDataRequestLength = Protocol::kDataRequestLength;
     // Byte 4 of a data request and of its answer.
     static constexpr unsigned char kDataMarker = 23;
     // The password field of the start request: bytes 3 to 32.
-    static constexpr int kPasswordField = 30;
+    static constexpr int kPasswordField = Protocol::kPasswordField;
 
     enum class Load {
         Ok,
         Missing,    // no file of that name
         Unreadable, // it exists, but cannot be opened or read
         TooLarge,   // longer than the buffer
+        NotAFile,   // a named pipe, a socket or a device: never opened to wait on
     };
     enum class Check { Valid, BadMagic, BadChecksum };
 

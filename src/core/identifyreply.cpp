@@ -1,6 +1,7 @@
 #include "identifyreply.h"
 
 #include "ipv4.h"
+#include "protocol.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,7 +17,7 @@ constexpr int kFirmwareOffset = 30;
 
 bool isIdentifyReply(const unsigned char* data)
 {
-    return data[0] == 73 && data[1] == 0 && data[2] == 0;
+    return data[0] == Protocol::kIdentifyClass && data[1] == 0 && data[2] == 0;
 }
 
 IdentifyReply IdentifyReply::decode(const unsigned char* data, qint64 length)

@@ -1,5 +1,7 @@
 #include "iptablefile.h"
 
+#include "fileaccess.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -63,27 +65,53 @@ FileError saveSettings(const QString& path, const unsigned char* table)
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return FileError::Open;
-    // Opened for reading and writing, never truncated: whatever goes wrong,
-    // the file cannot end up shorter than it was.
+    const bool existed = info.exists();
+    // Opened for reading and writing, never truncated, and written in place:
+    // bytes that are already on the disk take no new room, so a full disk
+    // cannot stop the save of a file of 80 bytes or more, and whatever goes
+    // wrong, the file cannot end up shorter than it was.
+    // Unbuffered, so that a write fails where it fails, with nothing held
+    // back to be written later.
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return FileError::Open;
     const qint64 oldLength = file.size();
     unsigned char image[kNewSettingsSize] = {};
     std::memcpy(image, table, kSize);
     const qint64 length = oldLength == 0 ? kNewSettingsSize : kSize;
-    if (!file.seek(0) || !writeAll(file, image, length) || !file.flush())
-        return FileError::Write;
-    return FileError::None;
+    if (file.seek(0) && writeAll(file, image, length) && finishWriting(file))
+        return FileError::None;
+    // A file that had to grow and could not is given back its old length,
+    // and one that was not there before goes again.
+    file.resize(oldLength);
+    file.close();
+    if (!existed)
+        QFile::remove(path);
+    return FileError::Write;
 }
 
 FileError importFile(const QString& path, unsigned char* table)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    // The size first, as the file system gives it: a file of another size,
+    // and anything but a regular file, is refused unopened.
+    const QFileInfo info(path);
+    if (!info.exists())
         return FileError::Open;
+    if (!info.isFile() || info.size() != kSize)
+        return FileError::Size;
+    QFile file;
+    switch (openRegularFile(file, path)) {
+    case OpenForReading::Opened:
+        break;
+    case OpenForReading::Directory:
+    case OpenForReading::Special:
+        return FileError::Size;
+    case OpenForReading::Missing:
+    case OpenForReading::Failed:
+        return FileError::Open;
+    }
     // One byte more than the table tells a longer file from an exact one,
-    // whatever the file system reports as its size.
+    // should the file have changed since its size was taken.
     char image[kSize + 1];
     qint64 total = 0;
     while (total < kSize + 1) {
@@ -104,13 +132,20 @@ FileError exportFile(const QString& path, const unsigned char* table)
 {
     if (QFileInfo(path).isDir())
         return FileError::Open;
+    // The table goes to a new file that replaces the old one only once it
+    // is whole on the disk; there is no writing in place, which a failure
+    // half-way would leave without either table.
     QSaveFile file(path);
-    // A file the operator may write in a folder where no new file can be
-    // made is still written, then in place.
-    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return FileError::Open;
-    if (!writeAll(file, table, kSize) || !file.commit())
+    // Every step is checked before the commit: the commit itself would put
+    // a file that failed to be written, short or empty, in the old one's
+    // place.
+    if (!writeAll(file, table, kSize) || !finishWriting(file)) {
+        file.cancelWriting();
+        return FileError::Write;
+    }
+    if (!file.commit())
         return FileError::Write;
     return FileError::None;
 }

@@ -40,15 +40,18 @@ FileError readSettings(const QString& path, unsigned char* table);
 // Stores the table into the settings file without ever making it shorter:
 // a file of 80 bytes or more gets bytes 0 to 79 replaced and keeps the rest
 // and its length; a file of 1 to 79 bytes becomes the 80-byte table; a
-// missing or empty file gets the table and two zero bytes.
+// missing or empty file gets the table and two zero bytes. A save that
+// fails leaves the file as long as it was, and a missing one missing.
 FileError saveSettings(const QString& path, const unsigned char* table);
 
-// Reads an IP table file: accepted only when it holds exactly 80 bytes.
+// Reads an IP table file: accepted only when it is a regular file of
+// exactly 80 bytes; nothing else is opened (a named pipe would block).
 // The table is untouched unless the file is accepted.
 FileError importFile(const QString& path, unsigned char* table);
 
 // Writes exactly the 80 bytes, replacing the file whatever it held. The old
-// file stays as it was when the new one cannot be written whole.
+// file stays byte for byte as it was when the new one cannot be written
+// whole and on the disk, a full disk included.
 FileError exportFile(const QString& path, const unsigned char* table);
 
 } // namespace IpTableImage

@@ -130,17 +130,15 @@ void DateTime::setData(unsigned char* data)
 {
     if (!data)
         return;
-    spinBoxYe->setValue(DateTimeRecord::kBaseYear + data[DateTimeRecord::Year]);
-    spinBoxMo->setValue(data[DateTimeRecord::Month]);
+    const DateTimeRecord shown = DateTimeRecord::forEditor(data);
+    spinBoxYe->setValue(DateTimeRecord::kBaseYear + shown.bytes[DateTimeRecord::Year]);
+    spinBoxMo->setValue(shown.bytes[DateTimeRecord::Month]);
     // The month and year set above have already bounded the day.
-    spinBoxDa->setValue(data[DateTimeRecord::Day]);
-    const int saturday = DateTimeRecord::maximum(DateTimeRecord::DayOfWeek);
-    if (data[DateTimeRecord::DayOfWeek] > saturday)
-        data[DateTimeRecord::DayOfWeek] = static_cast<unsigned char>(saturday);
-    comboBoxD->setCurrentIndex(data[DateTimeRecord::DayOfWeek]);
-    spinBoxHo->setValue(data[DateTimeRecord::Hour]);
-    spinBoxMi->setValue(data[DateTimeRecord::Minute]);
-    spinBoxSe->setValue(data[DateTimeRecord::Second]);
+    spinBoxDa->setValue(shown.bytes[DateTimeRecord::Day]);
+    comboBoxD->setCurrentIndex(shown.bytes[DateTimeRecord::DayOfWeek]);
+    spinBoxHo->setValue(shown.bytes[DateTimeRecord::Hour]);
+    spinBoxMi->setValue(shown.bytes[DateTimeRecord::Minute]);
+    spinBoxSe->setValue(shown.bytes[DateTimeRecord::Second]);
     actualize();
 }
 

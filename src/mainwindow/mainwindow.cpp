@@ -18,6 +18,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -33,6 +35,40 @@ QPushButton* makeCommandButton(QWidget* parent, const char* name, const char* ic
     b->setAcceptDrops(false);
     b->setAutoDefault(false);
     return b;
+}
+
+// The width of the typed-address field: the form's 100 pixels, or more where
+// the field's font needs more for a whole address, so that no part of one
+// scrolls out of sight.
+int addressFieldWidth(QLineEdit* field)
+{
+    constexpr int kFormWidth = 100;
+    // The blank margin the field keeps on each side of its text.
+    constexpr int kTextMargin = 2;
+    field->ensurePolished();
+    const QFontMetrics metrics(field->font());
+    QChar widestDigit = u'0';
+    for (char16_t c = u'1'; c <= u'9'; ++c)
+        if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QChar(c);
+    QString longest = QStringLiteral("000.000.000.000");
+    longest.replace(u'0', widestDigit);
+
+    QStyle* style = field->style();
+    const QMargins text = field->textMargins();
+    const QMargins contents = field->contentsMargins();
+    const int cursor = style->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, field);
+    const int inner = metrics.horizontalAdvance(longest) + cursor + 2 * kTextMargin + text.left() +
+                      text.right() + contents.left() + contents.right();
+
+    QStyleOptionFrame frame;
+    frame.initFrom(field);
+    frame.lineWidth = field->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, field) : 0;
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    const QSize outer =
+        style->sizeFromContents(QStyle::CT_LineEdit, &frame, QSize(inner, metrics.height()), field);
+    return std::max(kFormWidth, outer.width());
 }
 
 } // namespace
@@ -161,6 +197,9 @@ MainWindow::MainWindow(QWidget* parent, const char* name, bool modal, Qt::Window
     MainWindowLayout->addLayout(layout51, 0, 1, 2, 1);
 
     languageChange();
+    const int addressWidth = addressFieldWidth(lineEditMW1);
+    lineEditMW1->setMinimumWidth(addressWidth);
+    lineEditMW1->setMaximumWidth(addressWidth);
     resize(QSize(631, 462).expandedTo(minimumSizeHint()));
 
     connect(pushButtonMW5, &QPushButton::clicked, this, &MainWindow::close);
@@ -284,13 +323,12 @@ void MainWindow::KeloAb()
 void MainWindow::StopL()
 {
     StopAllTimers();
-    m_link.failureCounter = 0;
+    m_link.resetFailures();
 }
 
 void MainWindow::TimerUpdate()
 {
-    killLinkTimer(m_link.spareTimer[0]);
-    m_link.spareTimer[0] = -1;
+    m_link.stopSpareTimer();
 }
 
 void MainWindow::TimeOut(int timid)
@@ -302,19 +340,14 @@ void MainWindow::ShowAIP(unsigned long) {}
 
 bool MainWindow::RequestDeviceInfo()
 {
-    m_link.failureCounter = 0;
+    m_link.resetFailures();
     StopAllTimers();
-    m_link.socket->setNonBlocking();
-    m_link.target = m_link.unitAddress;
-    m_link.datagramLength = 959;
-    unsigned char buffer[DeviceLink::kBufferSize] = {};
-    buffer[0] = 1;
-    buffer[2] = 1;
-    m_link.standardExchange(buffer, m_link.datagramLength + 3, buffer);
-    if (isAccepted(buffer, 1)) {
+    const Reply reply = m_link.exchange(DeviceLink::Pattern::Standard, m_link.unitAddress(),
+                                        Requests::deviceInfo(Protocol::kRequestLength + 3));
+    if (reply.outcome == Outcome::Accepted) {
         unsigned char scratch[64] = {};
-        std::copy(buffer + 3, buffer + 3 + 16, scratch);
-        sifrpass(m_link.password, scratch);
+        std::copy(reply.data() + 3, reply.data() + 3 + 16, scratch);
+        sifrpass(m_link.password(), scratch);
     }
     m_link.startOperationTimer(3, 100);
     return true;
@@ -322,12 +355,9 @@ bool MainWindow::RequestDeviceInfo()
 
 bool MainWindow::CheckDeviceAccess()
 {
-    m_link.datagramLength = 959;
-    unsigned char buffer[DeviceLink::kBufferSize] = {};
-    buffer[0] = 1;
-    buffer[2] = 1;
-    m_link.standardExchange(buffer, m_link.datagramLength, buffer);
-    const bool accepted = isAccepted(buffer, 1);
+    const Reply reply = m_link.exchange(DeviceLink::Pattern::Standard, m_link.target(),
+                                        Requests::deviceInfo(Protocol::kRequestLength));
+    const bool accepted = reply.outcome == Outcome::Accepted;
     m_tableSelection = accepted ? 0 : 1;
     for (QPushButton* b : {pushButtonMW4, pushButtonMW8, pushButtonMW7, pushButtonMW2})
         b->setEnabled(accepted);

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -80,6 +81,12 @@ public:
     const unsigned char* ipTable() const { return m_ipTable; }
     QString serialText(int row) const;
     QString firmwareText(int row) const;
+
+    // Where the upload takes the firmware file's name from: the open-file
+    // dialog, unless a chooser is set (tests give one).
+    using FirmwareFileChooser = std::function<QString()>;
+    void setFirmwareFileChooser(FirmwareFileChooser chooser) { m_firmwareChooser = std::move(chooser); }
+    const FirmwareImage* firmwareImage() const { return m_firmware.get(); }
 
 public Q_SLOTS:
     virtual void Scan();
@@ -181,26 +188,14 @@ private:
     // editor is open and a rescan may make another unit current; the record
     // (addresses, MACs, password) goes back to the unit it came from.
     quint32 m_configUnit = 0;
-    // Sends a clock request (sub-command 6 read, 7 write) to the current unit
-    // with the remembered password; the write carries the 7-byte record after
-    // the password field. The reply lands in reply (2048 bytes).
-    // A request of the configuration and clock class to a unit: the
-    // sub-command, the remembered password in its 30-byte field, then
-    // dataLength bytes of data, sent as length bytes with the standard
-    // exchange; the reply lands in reply.
-    void unitExchange(quint32 to, unsigned char subCommand, const unsigned char* data, int dataLength, int length,
-                      unsigned char* reply);
+    // The block the editor gave, which WriteConfiguration sends.
+    std::array<unsigned char, DeviceLink::kBufferSize> m_configBlock{};
+    // Sends a configuration or clock request to a unit with the standard
+    // exchange; later requests go to the current unit again.
+    Reply unitExchange(quint32 to, const Request& request);
 
     // --- firmware (mainwindow_firmware.cpp) ---
 
-public:
-    // Where the upload takes the firmware file's name from: the open-file
-    // dialog, unless a chooser is set (tests give one).
-    using FirmwareFileChooser = std::function<QString()>;
-    void setFirmwareFileChooser(FirmwareFileChooser chooser) { m_firmwareChooser = std::move(chooser); }
-    const FirmwareImage* firmwareImage() const { return m_firmware.get(); }
-
-private:
     QString chooseFirmwareFile();
     // One tick of the firmware packet pump (operation timer 5).
     void firmwareTick();

@@ -9,32 +9,22 @@
 
 #include <QtGlobal>
 
-#include <algorithm>
-#include <array>
-#include <cstring>
-
 namespace
 {
 
-constexpr unsigned char kUnitClass = 1;
-constexpr unsigned char kAddressClass = 3;
-
 struct UnitRequestMember {
-    unsigned char subCommand;
-    // The unit reads the defaults request's password only up to the Base64
-    // padding; the resets carry the whole text.
-    bool stopAtPadding;
+    UnitCommand command;
     const char* successText;
     const char* refusalText;
 };
 
 const UnitRequestMember kUnitRequests[] = {
-    {8, true,
+    {UnitCommand::RestoreDefaults,
      QT_TRANSLATE_NOOP("MainWindow", "Default values was set.<br>Please wait for Norvane's restart."),
      QT_TRANSLATE_NOOP("MainWindow", "Error: Default values can't  be set.")},
-    {10, false, QT_TRANSLATE_NOOP("MainWindow", "Reset done."),
+    {UnitCommand::ResetSwitch0, QT_TRANSLATE_NOOP("MainWindow", "Reset done."),
      QT_TRANSLATE_NOOP("MainWindow", "Error: Can't turn OFF switch 0<br>Please check the configuration.")},
-    {11, false, QT_TRANSLATE_NOOP("MainWindow", "Reset done."),
+    {UnitCommand::ResetSwitch1, QT_TRANSLATE_NOOP("MainWindow", "Reset done."),
      QT_TRANSLATE_NOOP("MainWindow", "Error: Can't turn OFF switch 1<br>Please check the configuration.")},
 };
 
@@ -46,7 +36,7 @@ bool MainWindow::promptPassword()
     const bool accepted = prompt.exec() == QDialog::Accepted;
     // A cancelled prompt forgets the password too, so no later write can use
     // a text typed for another unit.
-    m_link.password = accepted ? prompt.GetPassword() : QString();
+    m_link.setPassword(accepted ? prompt.GetPassword() : QString());
     return accepted;
 }
 
@@ -54,7 +44,7 @@ void MainWindow::handleWrongPassword()
 {
     StopAllTimers();
     showLinkError(tr("You entered incorrect password.\nAccess denied."), 180, 30, 30);
-    m_link.password.clear();
+    m_link.setPassword(QString());
 }
 
 void MainWindow::showInformation(const QString& richText)
@@ -71,32 +61,21 @@ bool MainWindow::guardedUnitRequest(UnitRequest which)
     if (!promptPassword())
         return false;
 
-    unsigned char code[64] = {};
-    int count = sifrpass(m_link.password, code);
-    if (member.stopAtPadding)
-        count = static_cast<int>(std::find(code, code + count, '=') - code);
-
-    std::array<unsigned char, DeviceLink::kBufferSize> request{};
-    std::array<unsigned char, DeviceLink::kBufferSize> reply{};
-    request[0] = kUnitClass;
-    request[2] = member.subCommand;
-    std::memcpy(request.data() + 3, code, static_cast<size_t>(count));
-
-    m_link.target = m_link.unitAddress;
-    m_link.quietExchange(request.data(), reply.data());
-
-    if (isWrongPassword(reply.data(), kUnitClass, member.subCommand)) {
+    const Reply reply = m_link.exchange(DeviceLink::Pattern::Quiet, m_link.unitAddress(),
+                                        Requests::unitCommand(member.command, m_link.password()));
+    switch (reply.outcome) {
+    case Outcome::WrongPassword:
         handleWrongPassword();
         return false;
-    }
-    if (isAccepted(reply.data(), kUnitClass)) {
+    case Outcome::Accepted:
         showInformation(tr(member.successText));
         if (which == UnitRequest::Defaults)
             m_link.startOperationTimer(DeviceLink::kDefaultsRescanTimer, DeviceLink::kRescanDelayMs);
         return true;
+    default:
+        showLinkError(tr(member.refusalText), 150, 10, 10);
+        return false;
     }
-    showLinkError(tr(member.refusalText), 150, 10, 10);
-    return false;
 }
 
 bool MainWindow::DafaultSet()
@@ -118,7 +97,7 @@ bool MainWindow::IPchan()
 {
     StopAllTimers();
     auto* prompt = new ChangeIP(this, "info", true, {});
-    prompt->L1text(ipBytesToText(m_link.unitBytes));
+    prompt->L1text(ipBytesToText(m_link.unitBytes()));
     quint32 newAddress = 0;
     if (prompt->exec() == QDialog::Accepted)
         newAddress = prompt->GetNewIP();
@@ -138,25 +117,20 @@ bool MainWindow::IPchan()
 
 int MainWindow::ApplyNewIP(quint32 newAddress)
 {
-    m_link.failureCounter = 0;
+    m_link.resetFailures();
     StopAllTimers();
-    m_link.socket->setNonBlocking();
-    m_link.datagramLength = 959;
     // Only the four bytes take the new address: the unit answers at its old
     // one until it restarts, and the rescan finds it anew.
-    LongToIP(newAddress, m_link.unitBytes);
-
-    std::array<unsigned char, DeviceLink::kBufferSize> buffer{};
-    buffer[0] = kAddressClass;
-    buffer[2] = 1;
-    std::memcpy(buffer.data() + 3, m_link.unitBytes, 4);
+    unsigned char bytes[4] = {};
+    LongToIP(newAddress, bytes);
+    m_link.setUnitBytes(bytes);
 
     // The unit is reached whatever its present address; the request carries
     // no password because the unit asks for none.
-    m_link.target = DeviceLink::kBroadcast;
-    m_link.broadcastExchange(buffer.data(), buffer.data());
+    const Reply reply = m_link.exchange(DeviceLink::Pattern::Broadcast, DeviceLink::kBroadcast,
+                                        Requests::changeAddress(bytes));
 
-    if (isAccepted(buffer.data(), kAddressClass))
+    if (reply.outcome == Outcome::Accepted)
         showInformation(tr("New IP address  was accepted.<br>Please wait for Kelo's restart."));
     else
         showLinkError(tr("New IP address wasn't set."), 150, 10, 10);

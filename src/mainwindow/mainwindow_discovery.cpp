@@ -15,6 +15,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -144,22 +145,24 @@ void MainWindow::actualize()
     if (m_currentRow >= 0)
         if (const QTableWidgetItem* item = MainTable->item(m_currentRow, 2))
             text = item->text();
-    const bool valid = IPTextToBytes(text, m_link.unitBytes);
+    unsigned char bytes[4] = {};
+    const bool valid = IPTextToBytes(text, bytes);
     if (valid)
-        m_link.unitAddress = BytesToIP(m_link.unitBytes);
-    m_link.target = m_link.unitAddress;
+        m_link.setUnit(bytes);
+    m_link.aimAtUnit();
     setUnitButtonsEnabled(!text.isEmpty() && valid);
 }
 
 bool MainWindow::ConnectToIP()
 {
-    if (!IPTextToBytes(lineEditMW1->text(), m_link.unitBytes))
+    unsigned char bytes[4] = {};
+    if (!IPTextToBytes(lineEditMW1->text(), bytes))
         return false;
-    m_link.unitAddress = BytesToIP(m_link.unitBytes);
+    m_link.setUnit(bytes);
     // The typed address is the unit the commands act on until the operator
     // picks another cell; the table's row must not take it back.
     m_currentRow = MainTable->currentRow();
-    m_link.target = m_link.unitAddress;
+    m_link.aimAtUnit();
     setUnitButtonsEnabled(true);
     return true;
 }
@@ -167,12 +170,16 @@ bool MainWindow::ConnectToIP()
 void MainWindow::SetIP()
 {
     StopAllTimers();
+    // A text that is no address leaves the four bytes as they were; the
+    // value is taken from them either way.
+    unsigned char bytes[4] = {};
+    std::memcpy(bytes, m_link.unitBytes(), sizeof bytes);
     const int row = MainTable->currentRow();
     if (row >= 0)
         if (const QTableWidgetItem* item = MainTable->item(row, 3))
-            IPTextToBytes(item->text(), m_link.unitBytes);
-    m_link.unitAddress = BytesToIP(m_link.unitBytes);
-    ShowAIP(m_link.unitAddress);
+            IPTextToBytes(item->text(), bytes);
+    m_link.setUnit(bytes);
+    ShowAIP(m_link.unitAddress());
 }
 
 void MainWindow::showIPtable()
@@ -194,10 +201,11 @@ bool MainWindow::ping()
     setOnlineStatus(kOffLineText);
     const QString text = lineEditMW1->text();
     m_link.restartKeepAlive(0);
-    if (IPTextToBytes(text, m_link.unitBytes)) {
+    unsigned char bytes[4] = {};
+    if (IPTextToBytes(text, bytes)) {
         setOnlineStatus(kCheckingText);
-        m_link.unitAddress = BytesToIP(m_link.unitBytes);
-        m_link.target = m_link.unitAddress;
+        m_link.setUnit(bytes);
+        m_link.aimAtUnit();
         m_link.restartKeepAlive(kKeepAliveFirst);
     }
     return true;
@@ -205,8 +213,7 @@ bool MainWindow::ping()
 
 void MainWindow::keepAliveTick()
 {
-    const qint64 n = m_link.keepAliveExchange();
-    if (n > 0 && isIdentifyReply(m_link.receiveBuffer.data())) {
+    if (m_link.keepAliveProbe()) {
         setOnlineStatus(kOnLineText);
         m_link.restartKeepAlive(kKeepAliveNext);
     } else {
@@ -221,13 +228,13 @@ void MainWindow::timerEvent(QTimerEvent* idtim)
     // belongs to one timer at most; each rescan stops the timer that fired
     // before it scans.
     const int e = idtim->timerId();
-    const int* operation = m_link.operationTimer;
-    if (e == m_link.keepAliveTimer) {
+    if (e == m_link.keepAliveTimer()) {
         keepAliveTick();
-    } else if (e == operation[DeviceLink::kAddressRescanTimer] || e == operation[DeviceLink::kDefaultsRescanTimer]) {
+    } else if (e == m_link.operationTimer(DeviceLink::kAddressRescanTimer) ||
+               e == m_link.operationTimer(DeviceLink::kDefaultsRescanTimer)) {
         StopAllTimers();
         Scan();
-    } else if (e == operation[DeviceLink::kFirmwarePumpTimer]) {
+    } else if (e == m_link.operationTimer(DeviceLink::kFirmwarePumpTimer)) {
         firmwareTick();
     } else if (!m_timers.contains(e)) {
         QDialog::timerEvent(idtim);

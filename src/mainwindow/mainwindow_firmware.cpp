@@ -11,22 +11,11 @@
 #include <QScopedValueRollback>
 #include <QTextDocument>
 
-#include <array>
-
 namespace
 {
 
 constexpr int kPumpIntervalMs = 100;
 constexpr int kGiveUpAfter = 50;
-
-// The unit's codes in byte 5 of its answer to a data request.
-enum DataCode : unsigned char {
-    ChunkAccepted = 5,
-    NotForThisUnit = 118,
-    UnitBlocked = 23,
-    ImageComplete = 73,
-    CrcError = 98,
-};
 
 // The error box shows rich text when a text looks like markup, and a file
 // name may well look like it. Such a message goes as rich text that spells
@@ -69,10 +58,16 @@ bool MainWindow::PrepareFirmwareUpload()
     const QString name = chooseFirmwareFile();
     if (name.isEmpty())
         return false;
+    const auto showInvalidFile = [this, &name] {
+        showLinkError(shownAsWritten(tr("File %1\nisn't valid firmware file.").arg(name)), 150, 10, 10);
+    };
     switch (m_firmware->load(name)) {
     case FirmwareImage::Load::Ok:
         break;
     case FirmwareImage::Load::Missing:
+        return false;
+    case FirmwareImage::Load::NotAFile:
+        showInvalidFile();
         return false;
     case FirmwareImage::Load::Unreadable:
         showLinkError(tr("The firmware file can't be read."), 150, 10, 10);
@@ -88,7 +83,7 @@ bool MainWindow::PrepareFirmwareUpload()
     case FirmwareImage::Check::Valid:
         break;
     case FirmwareImage::Check::BadMagic:
-        showLinkError(shownAsWritten(tr("File %1\nisn't valid firmware file.").arg(name)), 150, 10, 10);
+        showInvalidFile();
         return false;
     case FirmwareImage::Check::BadChecksum:
         showLinkError(tr("Check sum is Incorrect."), 150, 10, 10);
@@ -109,33 +104,27 @@ bool MainWindow::PrepareFirmwareUpload()
 
     if (!promptPassword())
         return false;
-    unsigned char code[64] = {};
-    const int count = sifrpass(m_link.password, code);
 
-    std::array<unsigned char, DeviceLink::kBufferSize> request{};
-    std::array<unsigned char, DeviceLink::kBufferSize> reply{};
-    m_firmware->buildStartRequest(request.data(), code, count);
-    m_link.target = m_link.unitAddress;
-    m_link.datagramLength = FirmwareImage::kStartRequestLength;
-    const bool answered = m_link.startExchange(request.data(), reply.data());
-
-    if (isWrongPassword(reply.data(), FirmwareImage::kCommandClass, FirmwareImage::kSubCommand)) {
+    const Reply reply = m_link.exchange(DeviceLink::Pattern::Start, m_link.unitAddress(),
+                                        Requests::firmwareStart(*m_firmware, m_link.password()));
+    switch (reply.outcome) {
+    case Outcome::Accepted:
+        break;
+    case Outcome::WrongPassword:
         handleWrongPassword();
         return false;
-    }
-    if (FirmwareImage::isImageRefused(reply.data())) {
+    case Outcome::ImageRefused:
         StopAllTimers();
         showLinkError(tr("This firmware can't be uploaded."), 180, 30, 30);
         return false;
-    }
-    if (!answered || !isAccepted(reply.data(), FirmwareImage::kCommandClass))
+    default:
         return false;
+    }
 
-    m_uploadUnit = m_link.lastReplyFrom;
+    m_uploadUnit = reply.from;
     m_sequence = 0;
     m_lastSentSequence = -5;
-    m_link.datagramLength = FirmwareImage::kDataRequestLength;
-    m_link.failureCounter = 0;
+    m_link.beginUpload();
     m_progressTotal = m_firmware->progressTotal();
     m_writing->UpdateBar(0, static_cast<unsigned>(m_progressTotal));
     m_writing->SetVersion(tr("Uploading new Firmware into Norvane.<br>Firmware version: %1").arg(version));
@@ -171,26 +160,25 @@ void MainWindow::firmwareTick()
 
     // Ticks that send the same chunk again count towards giving up.
     if (m_lastSentSequence < m_sequence) {
-        m_link.failureCounter = 0;
+        m_link.resetFailures();
         m_lastSentSequence = m_sequence;
     } else {
-        ++m_link.failureCounter;
+        m_link.countFailure();
     }
 
     if (m_writing->isHidden()) {
         m_link.stopOperationTimer(DeviceLink::kFirmwarePumpTimer);
         // An answer already on its way is taken now, so that no later
         // request can take it for its own.
-        m_link.ReceivePacket(m_link.receiveBuffer.data(), false);
+        m_link.takeStrayReply();
         showLinkError(tr("Uploading was canceled by user."), 150, 10, 10);
         return;
     }
 
-    std::array<unsigned char, DeviceLink::kBufferSize> request{};
-    m_firmware->buildDataRequest(m_sequence, request.data());
-    if (!m_link.chunkExchange(m_uploadUnit, request.data(), FirmwareImage::kDataRequestLength)) {
-        ++m_link.failureCounter;
-        if (m_link.failureCounter > kGiveUpAfter) {
+    const Reply reply = m_link.exchange(DeviceLink::Pattern::Chunk, m_uploadUnit,
+                                        Requests::firmwareData(*m_firmware, m_sequence));
+    if (!reply.answered()) {
+        if (m_link.countFailure() > kGiveUpAfter) {
             endUpload(true);
             showLinkError(
                 tr("There is no reply from kelo device.\nPlease check connection and power source."), 100, 10,
@@ -200,23 +188,23 @@ void MainWindow::firmwareTick()
     }
 
     // The answer names no chunk: any acknowledgement advances the upload.
-    switch (FirmwareImage::dataReplyCode(m_link.receiveBuffer.data())) {
-    case ChunkAccepted:
+    switch (reply.dataCode()) {
+    case DataCode::ChunkAccepted:
         ++m_sequence;
         m_writing->UpdateBar(static_cast<unsigned>(m_sequence), static_cast<unsigned>(m_progressTotal));
-        m_link.failureCounter = 0;
+        m_link.resetFailures();
         break;
-    case NotForThisUnit:
+    case DataCode::NotForThisUnit:
         endUpload(false);
         showLinkError(tr("This firmware can't be used with this device.\nFirmware version: %1")
                           .arg(m_firmware->versionText()),
                       150, 10, 10);
         break;
-    case UnitBlocked:
+    case DataCode::UnitBlocked:
         endUpload(false);
         showLinkError(tr("Kelo device is blocked,\nYou can't upload new firmware."), 150, 10, 10);
         break;
-    case ImageComplete: {
+    case DataCode::ImageComplete: {
         endUpload(false);
         auto* box = new InfoMes2(this, "imse", true, {});
         box->setAttribute(Qt::WA_DeleteOnClose);
@@ -225,7 +213,7 @@ void MainWindow::firmwareTick()
         box->show();
         break;
     }
-    case CrcError:
+    case DataCode::CrcError:
         endUpload(false);
         showLinkError(tr("CRC error."), 150, 10, 10);
         break;
@@ -233,7 +221,7 @@ void MainWindow::firmwareTick()
         break;
     }
 
-    if (m_link.failureCounter > kGiveUpAfter) {
+    if (m_link.failureCount() > kGiveUpAfter) {
         endUpload(true);
         showLinkError(tr("Timeout to send one packet. Uploading aborted."), 100, 10, 10);
     }

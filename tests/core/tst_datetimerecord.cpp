@@ -27,8 +27,8 @@ class TestDateTimeRecord : public QObject
   private Q_SLOTS:
     void daysOfMonth_data();
     void daysOfMonth();
-    void normalised_data();
-    void normalised();
+    void forEditor_data();
+    void forEditor();
 };
 
 void TestDateTimeRecord::daysOfMonth_data()
@@ -56,7 +56,7 @@ void TestDateTimeRecord::daysOfMonth()
     QCOMPARE(DateTimeRecord::maximum(DateTimeRecord::Day, year, month), days);
 }
 
-void TestDateTimeRecord::normalised_data()
+void TestDateTimeRecord::forEditor_data()
 {
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QByteArray>("expected");
@@ -82,12 +82,17 @@ void TestDateTimeRecord::normalised_data()
     QTest::newRow("all 255") << clock(255, 255, 255, 255, 255, 255, 255) << clock(99, 12, 31, 6, 23, 59, 59);
 }
 
-void TestDateTimeRecord::normalised()
+void TestDateTimeRecord::forEditor()
 {
     QFETCH(QByteArray, record);
     QFETCH(QByteArray, expected);
-    const auto* raw = reinterpret_cast<const unsigned char*>(record.constData());
-    QCOMPARE(bytesOf(DateTimeRecord::fromBytes(raw).normalised()).toHex(' '), expected.toHex(' '));
+    QByteArray unit = record;
+    const DateTimeRecord shown = DateTimeRecord::forEditor(reinterpret_cast<unsigned char*>(unit.data()));
+    QCOMPARE(bytesOf(shown).toHex(' '), expected.toHex(' '));
+    // Of the unit's bytes only the day of the week changes, to the one shown.
+    QByteArray left = record;
+    left[DateTimeRecord::DayOfWeek] = expected.at(DateTimeRecord::DayOfWeek);
+    QCOMPARE(unit.toHex(' '), left.toHex(' '));
 }
 
 QTEST_APPLESS_MAIN(TestDateTimeRecord)

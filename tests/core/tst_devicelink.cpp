@@ -115,9 +115,10 @@ void TestDeviceLink::cleanup()
 
 void TestDeviceLink::useUnit()
 {
-    m_link->unitAddress = sim::addressValue(kUnitAddress);
-    LongToIP(m_link->unitAddress, m_link->unitBytes);
-    m_link->target = m_link->unitAddress;
+    unsigned char bytes[4];
+    LongToIP(sim::addressValue(kUnitAddress), bytes);
+    m_link->setUnit(bytes);
+    m_link->aimAtUnit();
 }
 
 // A datagram no unit answers: the system gives the unbound socket its port.
@@ -129,14 +130,23 @@ void TestDeviceLink::giveSocketItsPort()
     m_sim->clearReceived();
 }
 
-// A request of the reset kind with the unit's password, as the commands build it.
-static void resetRequest(unsigned char* request, const QString& password)
+// A request of the class, sub-command and length with the unit's password.
+static Request passwordRequest(unsigned char commandClass, unsigned char subCommand, int length,
+                               const QString& password = QStringLiteral("abcd"))
 {
-    std::memset(request, 0, DeviceLink::kBufferSize);
-    request[0] = 1;
-    request[2] = 10;
+    Request request;
+    request.bytes[0] = commandClass;
+    request.bytes[2] = subCommand;
+    request.length = length;
     const QByteArray text = sim::passwordField(password);
-    std::memcpy(request + 3, text.constData(), text.size());
+    std::memcpy(request.bytes.data() + 3, text.constData(), text.size());
+    return request;
+}
+
+// A request of the reset kind, as the commands build it.
+static Request resetRequest()
+{
+    return passwordRequest(1, 10, 959);
 }
 
 void TestDeviceLink::receiveCopiesAllButLastThreeBytes_data()
@@ -154,12 +164,11 @@ void TestDeviceLink::receiveCopiesAllButLastThreeBytes()
     QFETCH(int, length);
     QFETCH(int, copied);
     useUnit();
-    m_link->receiveMode = 1;
     QByteArray raw(length, '\0');
     for (int i = 0; i < length; ++i)
         raw[i] = char(0x30 + i % 64);
     giveSocketItsPort();
-    QVERIFY(m_sim->sendRaw(kUnitAddress, sim::addressValue("10.77.0.1"), m_link->socket->localPort(), raw));
+    QVERIFY(m_sim->sendRaw(kUnitAddress, sim::addressValue("10.77.0.1"), m_link->localPort(), raw));
     QVERIFY(m_link->waitForData(5000));
 
     unsigned char out[DeviceLink::kBufferSize + 8];
@@ -176,15 +185,14 @@ void TestDeviceLink::missWithFlagOneAndLowCounterPassesQuietly()
     useUnit();
     const int op = m_link->startOperationTimer(4, 60000);
     m_link->restartKeepAlive(60000);
-    m_link->receiveMode = 1;
-    m_link->failureCounter = 0;
+    m_link->setFailureState(1, 0);
     unsigned char out[DeviceLink::kBufferSize] = {};
     QVERIFY(!m_link->ReceivePacket(out, true));
     QVERIFY(m_host->messages.isEmpty());
-    QCOMPARE(m_link->operationTimer[4], op);
+    QCOMPARE(m_link->operationTimer(4), op);
     QVERIFY(m_host->running.contains(op));
-    QCOMPARE(m_link->receiveMode, quint8(1));
-    QCOMPARE(m_link->failureCounter, qint16(0));
+    QCOMPARE(m_link->receiveMode(), quint8(1));
+    QCOMPARE(m_link->failureCount(), qint16(0));
 }
 
 void TestDeviceLink::missWithFlagZeroStopsEverything()
@@ -192,17 +200,17 @@ void TestDeviceLink::missWithFlagZeroStopsEverything()
     useUnit();
     m_link->startOperationTimer(6, 60000);
     m_link->restartKeepAlive(60000);
-    m_link->receiveMode = 0;
+    m_link->setFailureState(0, m_link->failureCount());
     unsigned char out[DeviceLink::kBufferSize] = {};
     QVERIFY(!m_link->ReceivePacket(out, false));
     QVERIFY(m_host->messages.isEmpty());
     QVERIFY(m_host->running.isEmpty());
-    QCOMPARE(m_link->keepAliveTimer, DeviceLink::kStoppedTimer);
-    for (int id : m_link->operationTimer)
-        QCOMPARE(id, DeviceLink::kStoppedTimer);
-    QCOMPARE(m_link->spareTimer[0], DeviceLink::kStoppedTimer);
-    QCOMPARE(m_link->receiveMode, quint8(1));
-    QCOMPARE(m_link->failureCounter, qint16(51));
+    QCOMPARE(m_link->keepAliveTimer(), DeviceLink::kStoppedTimer);
+    for (int i = 0; i < DeviceLink::kOperationTimers; ++i)
+        QCOMPARE(m_link->operationTimer(i), DeviceLink::kStoppedTimer);
+    QCOMPARE(m_link->spareTimer(0), DeviceLink::kStoppedTimer);
+    QCOMPARE(m_link->receiveMode(), quint8(1));
+    QCOMPARE(m_link->failureCount(), qint16(51));
 
     // The counter outlives the flag: the next miss with the message shows it.
     QVERIFY(!m_link->ReceivePacket(out, true));
@@ -214,13 +222,13 @@ void TestDeviceLink::stopAllTimersSparesKeepAlive()
 {
     const int op = m_link->startOperationTimer(5, 60000);
     m_link->restartKeepAlive(60000);
-    const int keepAlive = m_link->keepAliveTimer;
+    const int keepAlive = m_link->keepAliveTimer();
     m_link->StopAllTimers();
     QVERIFY(!m_host->running.contains(op));
     QVERIFY(m_host->running.contains(keepAlive));
-    QCOMPARE(m_link->keepAliveTimer, keepAlive);
-    for (int id : m_link->operationTimer)
-        QCOMPARE(id, DeviceLink::kStoppedTimer);
+    QCOMPARE(m_link->keepAliveTimer(), keepAlive);
+    for (int i = 0; i < DeviceLink::kOperationTimers; ++i)
+        QCOMPARE(m_link->operationTimer(i), DeviceLink::kStoppedTimer);
 }
 
 void TestDeviceLink::stopsTellWhichRunningTimersTheyEnded()
@@ -244,7 +252,7 @@ void TestDeviceLink::stopsTellWhichRunningTimersTheyEnded()
     m_host->interrupted.clear();
     useUnit();
     m_link->startOperationTimer(5, 60000);
-    m_link->receiveMode = 0;
+    m_link->setFailureState(0, m_link->failureCount());
     unsigned char out[DeviceLink::kBufferSize] = {};
     QVERIFY(!m_link->ReceivePacket(out, false));
     QCOMPARE(m_host->interrupted, QList<int>{5});
@@ -273,21 +281,17 @@ void TestDeviceLink::standardExchange()
     b.mode = sim::Mode(mode);
     b.delayMs = delayMs;
     m_sim->setBehaviour(m_unit, sim::Request::ReadConfig, b);
-    m_link->receiveMode = 1;
     m_link->restartKeepAlive(60000);
 
-    unsigned char buffer[DeviceLink::kBufferSize] = {};
-    buffer[0] = 1;
-    buffer[2] = 1;
-    const QByteArray pw = sim::passwordField("abcd");
-    std::memcpy(buffer + 3, pw.constData(), pw.size());
-    QCOMPARE(m_link->standardExchange(buffer, 962, buffer), received);
+    const Reply reply =
+        m_link->exchange(DeviceLink::Pattern::Standard, m_link->unitAddress(), passwordRequest(1, 1, 962));
+    QCOMPARE(reply.answered(), received);
     if (received) {
-        QVERIFY(isAccepted(buffer, 1));
+        QVERIFY(isAccepted(reply.data(), 1));
     }
     QCOMPARE(!m_host->messages.isEmpty(), message);
     // A missed first attempt runs the failure rule at once: the flag was 0.
-    QCOMPARE(m_link->keepAliveTimer > 0, delayMs == 0 && received);
+    QCOMPARE(m_link->keepAliveTimer() > 0, delayMs == 0 && received);
 
     const auto requests = m_sim->received(1, 0, 1);
     QCOMPARE(requests.size(), 1);
@@ -301,14 +305,10 @@ void TestDeviceLink::quietExchangeNeverShowsTheMessage()
     sim::Behaviour silent;
     silent.mode = sim::Mode::Silent;
     m_sim->setBehaviour(m_unit, sim::Request::Reset0, silent);
-    m_link->receiveMode = 1;
-    m_link->failureCounter = 60;
-    unsigned char request[DeviceLink::kBufferSize];
-    unsigned char reply[DeviceLink::kBufferSize];
-    resetRequest(request, "abcd");
-    QVERIFY(!m_link->quietExchange(request, reply));
+    m_link->setFailureState(1, 60);
+    QVERIFY(!m_link->exchange(DeviceLink::Pattern::Quiet, m_link->unitAddress(), resetRequest()).answered());
     QVERIFY(m_host->messages.isEmpty());
-    QCOMPARE(m_link->failureCounter, qint16(51));
+    QCOMPARE(m_link->failureCount(), qint16(51));
     // The request goes with the current datagram length.
     const auto requests = m_sim->received(1, 0, 10);
     QCOMPARE(requests.size(), 1);
@@ -321,12 +321,11 @@ void TestDeviceLink::quietExchangeTakesALateReply()
     sim::Behaviour late;
     late.delayMs = 800;
     m_sim->setBehaviour(m_unit, sim::Request::Reset0, late);
-    m_link->datagramLength = 1029;
-    unsigned char request[DeviceLink::kBufferSize];
-    unsigned char reply[DeviceLink::kBufferSize];
-    resetRequest(request, "abcd");
-    QVERIFY(m_link->quietExchange(request, reply));
-    QVERIFY(isAccepted(reply, 1));
+    // The length of a firmware upload's data requests.
+    m_link->beginUpload();
+    const Reply reply = m_link->exchange(DeviceLink::Pattern::Quiet, m_link->unitAddress(), resetRequest());
+    QVERIFY(reply.answered());
+    QVERIFY(isAccepted(reply.data(), 1));
     QCOMPARE(m_sim->received(1, 0, 10).first().bytes.size(), 1029);
 }
 
@@ -336,12 +335,10 @@ void TestDeviceLink::startExchangeShowsTheMessageAfterItsSecondMiss()
     sim::Behaviour silent;
     silent.mode = sim::Mode::Silent;
     m_sim->setBehaviour(m_unit, sim::Request::Any, silent);
-    m_link->receiveMode = 1;
-    unsigned char request[DeviceLink::kBufferSize] = {};
-    unsigned char reply[DeviceLink::kBufferSize];
-    request[0] = 6;
-    request[2] = 1;
-    QVERIFY(!m_link->startExchange(request, reply));
+    Request request;
+    request.bytes[0] = 6;
+    request.bytes[2] = 1;
+    QVERIFY(!m_link->exchange(DeviceLink::Pattern::Start, m_link->unitAddress(), request).answered());
     QCOMPARE(m_host->messages.size(), 1);
 }
 
@@ -350,16 +347,15 @@ void TestDeviceLink::broadcastExchangeTakesAnySender()
     sim::Behaviour elsewhere;
     elsewhere.fromAddress = kStranger;
     m_sim->setBehaviour(m_unit, sim::Request::ChangeAddress, elsewhere);
-    m_link->target = DeviceLink::kBroadcast;
-    unsigned char request[DeviceLink::kBufferSize] = {};
-    unsigned char reply[DeviceLink::kBufferSize];
-    request[0] = 3;
-    request[2] = 1;
-    request[3] = 10;
-    request[4] = 77;
-    request[6] = 11;
-    QVERIFY(m_link->broadcastExchange(request, reply));
-    QVERIFY(isAccepted(reply, 3));
+    Request request;
+    request.bytes[0] = 3;
+    request.bytes[2] = 1;
+    request.bytes[3] = 10;
+    request.bytes[4] = 77;
+    request.bytes[6] = 11;
+    const Reply reply = m_link->exchange(DeviceLink::Pattern::Broadcast, DeviceLink::kBroadcast, request);
+    QVERIFY(reply.answered());
+    QVERIFY(isAccepted(reply.data(), 3));
     const auto requests = m_sim->received(3, 0, 1);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().to, DeviceLink::kBroadcast);
@@ -371,13 +367,9 @@ void TestDeviceLink::chunkExchangeHasNoSecondAttempt()
     sim::Behaviour late;
     late.delayMs = 600;
     m_sim->setBehaviour(m_unit, sim::Request::ReadConfig, late);
-    m_link->receiveMode = 1;
-    unsigned char request[DeviceLink::kBufferSize] = {};
-    request[0] = 1;
-    request[2] = 1;
-    const QByteArray pw = sim::passwordField("abcd");
-    std::memcpy(request + 3, pw.constData(), pw.size());
-    QVERIFY(!m_link->chunkExchange(sim::addressValue(kUnitAddress), request, 1029));
+    const Reply reply = m_link->exchange(DeviceLink::Pattern::Chunk, sim::addressValue(kUnitAddress),
+                                         passwordRequest(1, 1, 1029));
+    QVERIFY(!reply.answered());
     QVERIFY(m_host->messages.isEmpty()); // flag 1, counter 0: a quiet miss
     QCOMPARE(m_sim->received(1, 0, 1).size(), 1);
 }
@@ -388,8 +380,11 @@ void TestDeviceLink::chunkExchangeKeepsItsUnitAndLength()
     sim::UnitSettings other;
     other.address = QStringLiteral("10.77.0.11");
     m_sim->addUnit(other);
-    m_link->target = sim::addressValue(other.address);
-    m_link->datagramLength = 959;
+    unsigned char otherBytes[4];
+    LongToIP(sim::addressValue(other.address), otherBytes);
+    m_link->setUnit(otherBytes);
+    m_link->aimAtUnit();
+    QCOMPARE(m_link->datagramLength(), 959);
     // The other unit answers an earlier request before this one's answer comes.
     sim::Behaviour late;
     late.delayMs = 100;
@@ -397,30 +392,26 @@ void TestDeviceLink::chunkExchangeKeepsItsUnitAndLength()
     unsigned char identify[DeviceLink::kBufferSize] = {73};
     m_link->sendToTarget(identify, 959);
 
-    unsigned char request[DeviceLink::kBufferSize] = {};
-    request[0] = 1;
-    request[2] = 1;
-    const QByteArray pw = sim::passwordField("abcd");
-    std::memcpy(request + 3, pw.constData(), pw.size());
-    QVERIFY(m_link->chunkExchange(sim::addressValue(kUnitAddress), request, 1029));
-    QVERIFY(isAccepted(m_link->receiveBuffer.data(), 1));
-    QCOMPARE(m_link->lastReplyFrom, sim::addressValue(kUnitAddress));
+    const Reply reply = m_link->exchange(DeviceLink::Pattern::Chunk, sim::addressValue(kUnitAddress),
+                                         passwordRequest(1, 1, 1029));
+    QVERIFY(reply.answered());
+    QVERIFY(isAccepted(m_link->receivedData(), 1));
+    QCOMPARE(m_link->lastReplyFrom(), sim::addressValue(kUnitAddress));
     const auto sent = m_sim->received(1, 0, 1);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sim::addressText(sent.first().to), kUnitAddress);
     QCOMPARE(sent.first().bytes.size(), 1029);
-    QCOMPARE(m_link->target, sim::addressValue(other.address));
-    QCOMPARE(m_link->datagramLength, 959);
+    QCOMPARE(m_link->target(), sim::addressValue(other.address));
+    QCOMPARE(m_link->datagramLength(), 959);
 }
 
 void TestDeviceLink::keepAliveExchange()
 {
     useUnit();
-    m_link->receiveMode = 1;
-    m_link->datagramLength = 1029;
+    m_link->beginUpload();
     QVERIFY(m_link->keepAliveExchange() > 0);
-    QCOMPARE(int(m_link->receiveBuffer[0]), 73);
-    QCOMPARE(m_link->receiveMode, quint8(0));
+    QCOMPARE(int(m_link->receivedData()[0]), 73);
+    QCOMPARE(m_link->receiveMode(), quint8(0));
     const auto requests = m_sim->received(73, 0, 0);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().bytes.size(), 959);
@@ -452,19 +443,16 @@ void TestDeviceLink::senderCheckDropsStrangers()
     if (replyFromStranger)
         b.fromAddress = kStranger;
     m_sim->setBehaviour(m_unit, sim::Request::Reset0, b);
-    unsigned char request[DeviceLink::kBufferSize];
-    unsigned char reply[DeviceLink::kBufferSize];
-    resetRequest(request, "abcd");
     if (strayFirst) {
         // Give the socket its port, then have a stranger send an accepting answer.
         giveSocketItsPort();
-        QVERIFY(m_sim->sendRaw(kStranger, sim::addressValue("10.77.0.1"), m_link->socket->localPort(),
+        QVERIFY(m_sim->sendRaw(kStranger, sim::addressValue("10.77.0.1"), m_link->localPort(),
                                QByteArray("\x01\x00\x02\x00\x00\x00", 6)));
     }
-    m_link->receiveMode = 1;
-    QCOMPARE(m_link->quietExchange(request, reply), received);
+    const Reply reply = m_link->exchange(DeviceLink::Pattern::Quiet, m_link->unitAddress(), resetRequest());
+    QCOMPARE(reply.answered(), received);
     if (received)
-        QVERIFY(isAccepted(reply, 1));
+        QVERIFY(isAccepted(reply.data(), 1));
 }
 
 void TestDeviceLink::queuedDatagramsAnswerNoLaterRequest()
@@ -472,7 +460,7 @@ void TestDeviceLink::queuedDatagramsAnswerNoLaterRequest()
     useUnit();
     giveSocketItsPort();
     const quint32 tool = sim::addressValue("10.77.0.1");
-    const quint16 port = m_link->socket->localPort();
+    const quint16 port = m_link->localPort();
     const QByteArray accepting("\x01\x00\x02\x00\x00\x00", 6);
     auto queueStale = [&] {
         // From the unit: an accepting answer, an empty datagram and one
@@ -485,38 +473,32 @@ void TestDeviceLink::queuedDatagramsAnswerNoLaterRequest()
     };
 
     queueStale();
-    QCOMPARE(m_link->socket->discardQueued(), 4);
-    QVERIFY(!m_link->socket->hasError());
+    QCOMPARE(m_link->discardQueued(), 4);
+    QVERIFY(!m_link->hasSocketError());
     unsigned char out[DeviceLink::kBufferSize];
-    QCOMPARE(m_link->socket->receive(out, sizeof out), qint64(-1));
-    QVERIFY(!m_link->socket->hasError());
+    QCOMPARE(m_link->readDatagram(out, sizeof out), qint64(-1));
+    QVERIFY(!m_link->hasSocketError());
 
     // Each pattern drops them before its request: a silent unit stays
     // unanswered.
     sim::Behaviour silent;
     silent.mode = sim::Mode::Silent;
     m_sim->setBehaviour(m_unit, sim::Request::Any, silent);
-    unsigned char request[DeviceLink::kBufferSize];
-    unsigned char reply[DeviceLink::kBufferSize];
-    resetRequest(request, "abcd");
+    Request request = resetRequest();
     queueStale();
-    QVERIFY(!m_link->quietExchange(request, reply));
+    QVERIFY(!m_link->exchange(DeviceLink::Pattern::Quiet, m_link->unitAddress(), request).answered());
     queueStale();
-    QVERIFY(!m_link->standardExchange(request, 959, reply));
+    QVERIFY(!m_link->exchange(DeviceLink::Pattern::Standard, m_link->unitAddress(), request).answered());
     queueStale();
-    QVERIFY(!m_link->chunkExchange(m_link->target, request, 1029));
+    request.length = 1029;
+    QVERIFY(!m_link->exchange(DeviceLink::Pattern::Chunk, m_link->target(), request).answered());
     queueStale();
     QVERIFY(m_link->keepAliveExchange() < 0);
 }
 
 void TestDeviceLink::nothingIsSentToZeroAddress()
 {
-    m_link->target = 0;
-    m_link->receiveMode = 1;
-    unsigned char request[DeviceLink::kBufferSize];
-    unsigned char reply[DeviceLink::kBufferSize];
-    resetRequest(request, "abcd");
-    QVERIFY(!m_link->quietExchange(request, reply));
+    QVERIFY(!m_link->exchange(DeviceLink::Pattern::Quiet, 0, resetRequest()).answered());
     QVERIFY(m_link->keepAliveExchange() < 0);
     QVERIFY(!m_sim->waitForReceived(1, 300));
 }
@@ -526,20 +508,20 @@ void TestDeviceLink::socketErrorSticksUntilReplaced()
     useUnit();
     // A datagram longer than UDP allows fails to send, and the error stays.
     std::vector<unsigned char> huge(70000, 0);
-    QCOMPARE(m_link->socket->send(huge.data(), qint64(huge.size()), m_link->target, DeviceLink::kPort), qint64(-1));
-    QVERIFY(m_link->socket->hasError());
+    QVERIFY(!m_link->sendTo(m_link->target(), huge.data(), int(huge.size())));
+    QVERIFY(m_link->hasSocketError());
 
-    unsigned char request[DeviceLink::kBufferSize] = {};
-    request[0] = 1;
-    request[2] = 1;
-    m_link->receiveMode = 1;
-    QVERIFY(!m_link->standardExchange(request, 962, request));
+    Request request;
+    request.bytes[0] = 1;
+    request.bytes[2] = 1;
+    request.length = 962;
+    QVERIFY(!m_link->exchange(DeviceLink::Pattern::Standard, m_link->target(), request).answered());
     QCOMPARE(m_host->messages.size(), 1); // the standard exchange's no-reply message
     QCOMPARE(m_link->keepAliveExchange(), qint64(0));
     QVERIFY(!m_sim->waitForReceived(1, 300));
 
     m_link->recreateSocket();
-    QVERIFY(!m_link->socket->hasError());
+    QVERIFY(!m_link->hasSocketError());
     QVERIFY(m_link->keepAliveExchange() > 0);
 }
 
@@ -548,7 +530,7 @@ void TestDeviceLink::identifyProbeLengthAndSender()
     unsigned char out[DeviceLink::kBufferSize];
     QVERIFY(m_link->identifyProbe(sim::addressValue(kUnitAddress), out));
     QCOMPARE(int(out[0]), 73);
-    QCOMPARE(m_link->target, sim::addressValue(kUnitAddress));
+    QCOMPARE(m_link->target(), sim::addressValue(kUnitAddress));
     QCOMPARE(m_sim->received(73, 0, 0).first().bytes.size(), 956);
 
     // An identify answer from another host is not the probed unit's.

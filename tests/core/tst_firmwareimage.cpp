@@ -181,6 +181,9 @@ void TestFirmwareImage::load_data()
     using L = FirmwareImage::Load;
     QTest::newRow("missing") << testfiles::Start::Missing << 0 << L::Missing;
     QTest::newRow("directory") << testfiles::Start::Directory << 0 << L::Unreadable;
+    // Refused at once: opening them would wait, or read without end.
+    QTest::newRow("named pipe") << testfiles::Start::Pipe << 0 << L::NotAFile;
+    QTest::newRow("device") << testfiles::Start::Device << 0 << L::NotAFile;
     QTest::newRow("empty") << testfiles::Start::Bytes << 0 << L::Ok;
     QTest::newRow("small") << testfiles::Start::Bytes << 5000 << L::Ok;
     QTest::newRow("fills the buffer") << testfiles::Start::Bytes << FirmwareImage::kBufferSize << L::Ok;

@@ -177,6 +177,9 @@ void TestIpTableFile::importFile_data()
     QTest::newRow("80 bytes") << Start::Bytes << pattern(80) << true;
     QTest::newRow("81 bytes") << Start::Bytes << pattern(81) << false;
     QTest::newRow("82 bytes (a settings file)") << Start::Bytes << pattern(82) << false;
+    // Refused at once: opening them would wait, or read without end.
+    QTest::newRow("named pipe") << Start::Pipe << QByteArray() << false;
+    QTest::newRow("device") << Start::Device << QByteArray() << false;
 }
 
 void TestIpTableFile::importFile()

@@ -101,14 +101,14 @@ void TestAbout::aboutStopsOnlyTheOperationTimers()
     // the firmware tests cover that.)
     link.startOperationTimer(DeviceLink::kDefaultsRescanTimer, 60000);
     link.restartKeepAlive(60000);
-    const int keepAlive = link.keepAliveTimer;
-    QVERIFY(link.operationTimer[DeviceLink::kDefaultsRescanTimer] > 0);
+    const int keepAlive = link.keepAliveTimer();
+    QVERIFY(link.operationTimer(DeviceLink::kDefaultsRescanTimer) > 0);
     QVERIFY(keepAlive > 0);
 
     window.KeloAb();
-    for (int id : link.operationTimer)
-        QCOMPARE(id, DeviceLink::kStoppedTimer);
-    QCOMPARE(link.keepAliveTimer, keepAlive);
+    for (int i = 0; i < DeviceLink::kOperationTimers; ++i)
+        QCOMPARE(link.operationTimer(i), DeviceLink::kStoppedTimer);
+    QCOMPARE(link.keepAliveTimer(), keepAlive);
     QVERIFY(!window.errorBox()->isVisible());
     for (KeloAbout* about : window.findChildren<KeloAbout*>())
         about->close();

@@ -120,8 +120,9 @@ void TestClock::init()
     m_window = std::make_unique<MainWindow>();
     // As choosing the unit in the table would.
     DeviceLink& link = m_window->link();
-    link.unitAddress = sim::addressValue(kUnit);
-    LongToIP(link.unitAddress, link.unitBytes);
+    unsigned char bytes[4];
+    LongToIP(sim::addressValue(kUnit), bytes);
+    link.setUnit(bytes);
     m_prompts = 0;
     m_editors = 0;
 }
@@ -225,9 +226,9 @@ void TestClock::readEditWrite()
     QVERIFY(info->isVisible());
     QCOMPARE(info->textLabelIM->text(), QStringLiteral("Date and time was succefuly set."));
     QVERIFY(!m_window->errorBox()->isVisible());
-    QCOMPARE(m_window->link().password, QStringLiteral("abcd"));
-    QCOMPARE(m_window->link().target, sim::addressValue(kUnit));
-    QCOMPARE(m_window->link().datagramLength, 959);
+    QCOMPARE(m_window->link().password(), QStringLiteral("abcd"));
+    QCOMPARE(m_window->link().target(), sim::addressValue(kUnit));
+    QCOMPARE(m_window->link().datagramLength(), 959);
     // The editor lives for one command.
     QVERIFY(!m_window->findChild<DateTime*>());
     info->close();
@@ -243,11 +244,11 @@ void TestClock::emptyPasswordSendsNothing_data()
 void TestClock::emptyPasswordSendsNothing()
 {
     QFETCH(bool, cancel);
-    m_window->link().password = QStringLiteral("left over");
+    m_window->link().setPassword(QStringLiteral("left over"));
     setDate(cancel ? nullptr : "");
     QCOMPARE(m_prompts, 1);
     QCOMPARE(m_editors, 0);
-    QVERIFY(m_window->link().password.isEmpty());
+    QVERIFY(m_window->link().password().isEmpty());
     // A request would have been answered before SetDate returned.
     QVERIFY(m_sim->received().isEmpty());
     QVERIFY(!m_window->errorBox()->isVisible());
@@ -286,11 +287,11 @@ void TestClock::readOutcomes()
     QVERIFY(!m_window->findChild<InfoMes2*>());
     expectMessage(message, colour);
     const bool wrongPassword = mode == int(sim::Mode::WrongPassword);
-    QCOMPARE(link.password.isEmpty(), wrongPassword);
+    QCOMPARE(link.password().isEmpty(), wrongPassword);
     // A wrong password stops the operation timers; a reply the command does
     // not know leaves them alone.
     const bool stopped = wrongPassword || mode == int(sim::Mode::Silent);
-    QCOMPARE(link.operationTimer[DeviceLink::kDefaultsRescanTimer] == DeviceLink::kStoppedTimer, stopped);
+    QCOMPARE(link.operationTimer(DeviceLink::kDefaultsRescanTimer) == DeviceLink::kStoppedTimer, stopped);
     m_window->errorBox()->close();
 }
 
@@ -311,7 +312,7 @@ void TestClock::acceptedReadStopsEveryTimer()
     QCOMPARE(m_editors, 1);
     QCOMPARE(timersInEditor, 0);
     QCOMPARE(runningTimers(), 0);
-    QCOMPARE(link.keepAliveTimer, DeviceLink::kStoppedTimer);
+    QCOMPARE(link.keepAliveTimer(), DeviceLink::kStoppedTimer);
     QVERIFY(writes().isEmpty());
     QVERIFY(!m_window->errorBox()->isVisible());
     QVERIFY(!m_window->findChild<InfoMes2*>());
@@ -392,7 +393,7 @@ void TestClock::writeOutcomes()
     QCOMPARE(writes().size(), 1);
     QVERIFY(!m_window->findChild<InfoMes2*>());
     expectMessage(message, colour);
-    QCOMPARE(m_window->link().password.isEmpty(), mode == int(sim::Mode::WrongPassword));
+    QCOMPARE(m_window->link().password().isEmpty(), mode == int(sim::Mode::WrongPassword));
     m_window->errorBox()->close();
 }
 

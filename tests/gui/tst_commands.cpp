@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <cstring>
 #include <thread>
 
 namespace
@@ -161,9 +162,10 @@ QPushButton* TestCommands::button(Button which) const
 void TestCommands::chooseUnit(const QString& address)
 {
     DeviceLink& link = m_window->link();
-    link.unitAddress = sim::addressValue(address);
-    LongToIP(link.unitAddress, link.unitBytes);
-    link.target = link.unitAddress;
+    unsigned char bytes[4];
+    LongToIP(sim::addressValue(address), bytes);
+    link.setUnit(bytes);
+    link.aimAtUnit();
     for (Button b : {Button::Defaults, Button::Reset0, Button::Reset1})
         button(b)->setEnabled(true);
 }
@@ -275,15 +277,15 @@ void TestCommands::guardedRequest()
     MessageErr* box = m_window->errorBox();
     if (error.isNull()) {
         QVERIFY(!box->isVisible());
-        QCOMPARE(m_window->link().password, typed);
+        QCOMPARE(m_window->link().password(), typed);
     } else {
         // Only the command's own words: never the no-reply message.
         QVERIFY(box->isVisible());
         QCOMPARE(box->textLabelMeEr->text(), error);
         QCOMPARE(textColour(box->textLabelMeEr), errorColour);
-        QCOMPARE(m_window->link().password, error == kIncorrect ? QString() : typed);
+        QCOMPARE(m_window->link().password(), error == kIncorrect ? QString() : typed);
     }
-    QCOMPARE(m_window->link().operationTimer[6] > 0, rescan);
+    QCOMPARE(m_window->link().operationTimer(6) > 0, rescan);
 }
 
 void TestCommands::resetAcceptedWhateverByteThree()
@@ -306,7 +308,7 @@ void TestCommands::resetAcceptedWhateverByteThree()
     const QList<InfoMes2*> shown = shownInformation(*m_window);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first()->textLabelIM->text(), QStringLiteral("Reset done."));
-    QVERIFY(m_window->link().operationTimer[6] <= 0);
+    QVERIFY(m_window->link().operationTimer(6) <= 0);
 }
 
 void TestCommands::lateReplyAnswersNoLaterRequest()
@@ -321,7 +323,7 @@ void TestCommands::lateReplyAnswersNoLaterRequest()
     QCOMPARE(box->textLabelMeEr->text(),
              QStringLiteral("Error: Can't turn OFF switch 1<br>Please check the configuration."));
     box->close();
-    QVERIFY(m_window->link().socket->waitForReadable(5000));
+    QVERIFY(m_window->link().waitForData(5000));
 
     // ...and is still queued when the next reset goes to a unit that no
     // longer answers: it is no answer to that one.
@@ -348,9 +350,9 @@ void TestCommands::wrongPasswordStopsOperationTimersOnly()
     answerPassword(QStringLiteral("abcd"), true);
     QVERIFY(!m_window->DafaultSet());
 
-    QCOMPARE(link.operationTimer[4], DeviceLink::kStoppedTimer);
-    QVERIFY(link.keepAliveTimer > 0);
-    QVERIFY(link.password.isEmpty());
+    QCOMPARE(link.operationTimer(4), DeviceLink::kStoppedTimer);
+    QVERIFY(link.keepAliveTimer() > 0);
+    QVERIFY(link.password().isEmpty());
     QCOMPARE(m_window->errorBox()->textLabelMeEr->text(), kIncorrect);
     QVERIFY(shownInformation(*m_window).isEmpty());
 }
@@ -366,7 +368,7 @@ void TestCommands::cancelSendsNothing_data()
 void TestCommands::cancelSendsNothing()
 {
     QFETCH(Button, which);
-    m_window->link().password = QStringLiteral("typed before");
+    m_window->link().setPassword(QStringLiteral("typed before"));
 
     answerPassword(QStringLiteral("abcd"), false);
     click(which);
@@ -375,17 +377,24 @@ void TestCommands::cancelSendsNothing()
     QVERIFY(m_sim->received().isEmpty());
     QVERIFY(!m_window->errorBox()->isVisible());
     QVERIFY(shownInformation(*m_window).isEmpty());
-    QVERIFY(m_window->link().password.isEmpty());
+    QVERIFY(m_window->link().password().isEmpty());
 }
 
 void TestCommands::requestTakesCurrentLengthAndUnitAddress()
 {
     // Right after an address change the four bytes hold the new address and
-    // the 32-bit value the old; after a firmware upload the length is 1029.
+    // the 32-bit value the old, and the target is elsewhere; after a firmware
+    // upload the length is 1029.
     DeviceLink& link = m_window->link();
-    LongToIP(sim::addressValue(kOtherUnit), link.unitBytes);
-    link.target = DeviceLink::kBroadcast;
-    link.datagramLength = 1029;
+    unsigned char unitBytes[4];
+    std::memcpy(unitBytes, link.unitBytes(), 4);
+    unsigned char otherBytes[4];
+    LongToIP(sim::addressValue(kOtherUnit), otherBytes);
+    link.setUnit(otherBytes);
+    link.aimAtUnit();
+    link.setUnit(unitBytes);
+    link.setUnitBytes(otherBytes);
+    link.beginUpload();
 
     answerPassword(QStringLiteral("abcd"), true);
     click(Button::Defaults);
@@ -394,7 +403,7 @@ void TestCommands::requestTakesCurrentLengthAndUnitAddress()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().to, sim::addressValue(kUnit));
     QCOMPARE(sent.first().bytes.size(), 1029);
-    QCOMPARE(link.target, sim::addressValue(kUnit));
+    QCOMPARE(link.target(), sim::addressValue(kUnit));
 }
 
 void TestCommands::changeAddress_data()
@@ -420,8 +429,8 @@ void TestCommands::changeAddress()
     behaviour.mode = sim::Mode(mode);
     m_sim->setBehaviour(0, sim::Request::ChangeAddress, behaviour);
     DeviceLink& link = m_window->link();
-    link.datagramLength = 1029;
-    link.password = QStringLiteral("kept");
+    link.beginUpload();
+    link.setPassword(QStringLiteral("kept"));
 
     QString oldShown;
     answerChangeIP(kOtherUnit, &oldShown);
@@ -448,12 +457,12 @@ void TestCommands::changeAddress()
         QVERIFY(!m_window->errorBox()->isVisible());
     }
 
-    QCOMPARE(ipBytesToText(link.unitBytes), kOtherUnit);
-    QCOMPARE(link.unitAddress, sim::addressValue(kUnit));
-    QCOMPARE(link.target, DeviceLink::kBroadcast);
-    QCOMPARE(link.datagramLength, 959);
-    QCOMPARE(link.password, QStringLiteral("kept"));
-    QVERIFY(link.operationTimer[4] > 0);
+    QCOMPARE(ipBytesToText(link.unitBytes()), kOtherUnit);
+    QCOMPARE(link.unitAddress(), sim::addressValue(kUnit));
+    QCOMPARE(link.target(), DeviceLink::kBroadcast);
+    QCOMPARE(link.datagramLength(), 959);
+    QCOMPARE(link.password(), QStringLiteral("kept"));
+    QVERIFY(link.operationTimer(4) > 0);
 }
 
 void TestCommands::changeAddressRefusedBeforeSending_data()
@@ -484,17 +493,17 @@ void TestCommands::changeAddressRefusedBeforeSending()
 
     DeviceLink& link = m_window->link();
     link.startOperationTimer(6, 60000);
-    const quint32 unitAddress = link.unitAddress;
+    const quint32 unitAddress = link.unitAddress();
 
     answerChangeIP(typed);
     QVERIFY(!m_window->IPchan());
 
     QTest::qWait(300);
     QVERIFY(m_sim->received().isEmpty());
-    QCOMPARE(link.operationTimer[6], DeviceLink::kStoppedTimer);
-    QVERIFY(link.operationTimer[4] <= 0);
-    QCOMPARE(ipBytesToText(link.unitBytes), kUnit);
-    QCOMPARE(link.unitAddress, unitAddress);
+    QCOMPARE(link.operationTimer(6), DeviceLink::kStoppedTimer);
+    QVERIFY(link.operationTimer(4) <= 0);
+    QCOMPARE(ipBytesToText(link.unitBytes()), kUnit);
+    QCOMPARE(link.unitAddress(), unitAddress);
     QVERIFY(!m_window->errorBox()->isVisible());
     QVERIFY(shownInformation(*m_window).isEmpty());
 

@@ -157,8 +157,12 @@ void TestConfigEditor::form()
         QCOMPARE(s.box->suffix(), s.suffix);
     }
 
-    // The SNMP password is a secret: masked like every other password.
-    QCOMPARE(editor.lineEditSPSW->echoMode(), QLineEdit::Password);
+    // The SNMP password is a community string the operator has to read: it
+    // echoes as typed, like every other field of the editor.
+    const QList<QLineEdit*> edits = editor.toolBox1->findChildren<QLineEdit*>();
+    QVERIFY(edits.contains(editor.lineEditSPSW));
+    for (QLineEdit* edit : edits)
+        QCOMPARE(edit->echoMode(), QLineEdit::Normal);
     QVERIFY(editor.errorBox());
     QCOMPARE(editor.errorBox()->objectName(), QString("mse"));
     QVERIFY(!editor.errorBox()->isVisible());

@@ -145,8 +145,9 @@ template <typename T> void TestConfigure::onModal(std::function<void(T*)> action
 void TestConfigure::selectUnit(const QString& address)
 {
     DeviceLink& link = m_window->link();
-    link.unitAddress = sim::addressValue(address);
-    LongToIP(link.unitAddress, link.unitBytes);
+    unsigned char bytes[4];
+    LongToIP(sim::addressValue(address), bytes);
+    link.setUnit(bytes);
 }
 
 void TestConfigure::configure(const char* password, std::function<void(Config*)> inEditor)
@@ -198,8 +199,8 @@ void TestConfigure::applyWithoutEdit()
     QCOMPARE(info->textLabelIM->text(),
              QString("New configuration was accepted.<br>Please wait for Norvane's restart."));
     QVERIFY(!m_window->errorBox()->isVisible());
-    QCOMPARE(m_window->link().password, QString("abcd"));
-    QCOMPARE(m_window->link().target, sim::addressValue(kUnit));
+    QCOMPARE(m_window->link().password(), QString("abcd"));
+    QCOMPARE(m_window->link().target(), sim::addressValue(kUnit));
     info->close();
 }
 
@@ -243,7 +244,7 @@ void TestConfigure::editedFieldsAndNewPassword()
     QCOMPARE(write.mid(3, 30), QByteArray("YWJjZA==") + zeros(22));
     QCOMPARE(write.mid(33, 261).toHex(' '), expected.toHex(' '));
     QCOMPARE(m_sim->unit(0).config.toHex(' '), expected.toHex(' '));
-    QCOMPARE(m_window->link().password, QString("abcd"));
+    QCOMPARE(m_window->link().password(), QString("abcd"));
 }
 
 void TestConfigure::cancelledPromptStillReads()
@@ -271,7 +272,7 @@ void TestConfigure::readWrongPassword()
     QVERIFY(box->isVisible());
     QCOMPARE(box->textLabelMeEr->text(), QString("You entered incorrect password.\nAccess denied."));
     QCOMPARE(colorOf(box->textLabelMeEr), QColor(180, 30, 30));
-    QVERIFY(m_window->link().password.isEmpty());
+    QVERIFY(m_window->link().password().isEmpty());
     QVERIFY(writes().isEmpty());
     box->close();
 }
@@ -335,7 +336,7 @@ void TestConfigure::writeOutcomes()
     QCOMPARE(colorOf(box->textLabelMeEr), QColor(150, 10, 10));
     QVERIFY(!m_window->findChild<InfoMes2*>());
     // The write forgets nothing: the operator may Configure again at once.
-    QCOMPARE(m_window->link().password, QString("abcd"));
+    QCOMPARE(m_window->link().password(), QString("abcd"));
     box->close();
 }
 
@@ -354,7 +355,7 @@ void TestConfigure::writeGoesToUnitReadFrom()
     QCOMPARE(m_sim->unit(1).config, unitRecord());
     QVERIFY(m_window->findChild<InfoMes2*>("mse"));
     // Afterwards the window speaks to its current unit again.
-    QCOMPARE(m_window->link().target, sim::addressValue(kOtherUnit));
+    QCOMPARE(m_window->link().target(), sim::addressValue(kOtherUnit));
 }
 
 // A unit found by a scan and chosen in the table: the editor shows the

@@ -73,7 +73,7 @@ void TestDiscovery::arrivalOrderProbesAndRescan()
 
     // Row 0 is current, and its unit is the target.
     QCOMPARE(w.MainTable->currentRow(), 0);
-    QCOMPARE(w.link().target, sim::addressValue(unit(1).address));
+    QCOMPARE(w.link().target(), sim::addressValue(unit(1).address));
     QVERIFY(w.pushButtonMW2->isEnabled());
 
     // One broadcast of 959 bytes, then a probe of 956 bytes to each of the

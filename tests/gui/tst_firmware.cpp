@@ -183,9 +183,10 @@ void TestFirmware::init()
 
     // The unit is current as after a selection; the selection is not under test.
     DeviceLink& link = m_window->link();
-    link.unitAddress = sim::addressValue(kUnit);
-    LongToIP(link.unitAddress, link.unitBytes);
-    link.target = link.unitAddress;
+    unsigned char bytes[4];
+    LongToIP(sim::addressValue(kUnit), bytes);
+    link.setUnit(bytes);
+    link.aimAtUnit();
     m_window->pushButtonMW4->setEnabled(true);
     m_window->pushButtonMW8->setEnabled(true);
 }
@@ -265,6 +266,8 @@ void TestFirmware::fileRefused_data()
     QTest::newRow("256 chunks") << "fw.bin" << bytes << firmwarefiles::image(1, 0, 0, 0, 261121, tooMany)
                                 << "Firmware is too large to be uploaded.\n"
                                    "Firmware may have at most 261120 bytes.";
+    QTest::newRow("named pipe") << "fw.bin" << testfiles::Start::Pipe << QByteArray() << invalid;
+    QTest::newRow("device") << "fw.bin" << testfiles::Start::Device << QByteArray() << invalid;
     QTest::newRow("unreadable") << "fw.bin" << testfiles::Start::Directory << QByteArray()
                                 << "The firmware file can't be read.";
     QTest::newRow("missing") << "fw.bin" << testfiles::Start::Missing << QByteArray() << QString();
@@ -301,7 +304,7 @@ void TestFirmware::fileRefused()
                  Qt::mightBeRichText(expected));
     }
     // Every timer stops all the same.
-    QCOMPARE(m_window->link().keepAliveTimer, DeviceLink::kStoppedTimer);
+    QCOMPARE(m_window->link().keepAliveTimer(), DeviceLink::kStoppedTimer);
     QTest::qWait(100);
     QVERIFY(firmwareRequests().isEmpty());
     QVERIFY(m_window->writingWindow()->isHidden());
@@ -326,7 +329,7 @@ void TestFirmware::declined()
     QFETCH(bool, acceptPassword);
 
     m_window->link().restartKeepAlive(60000);
-    m_window->link().password = QStringLiteral("typed before");
+    m_window->link().setPassword(QStringLiteral("typed before"));
     Operator op;
     op.answers = answers;
     op.acceptPassword = acceptPassword;
@@ -340,8 +343,8 @@ void TestFirmware::declined()
         QCOMPARE(op.questionNames.at(1), QStringLiteral("info"));
     }
     QFETCH(bool, timersStopped);
-    QCOMPARE(m_window->link().keepAliveTimer == DeviceLink::kStoppedTimer, timersStopped);
-    QCOMPARE(m_window->link().password.isEmpty(), !acceptPassword);
+    QCOMPARE(m_window->link().keepAliveTimer() == DeviceLink::kStoppedTimer, timersStopped);
+    QCOMPARE(m_window->link().password().isEmpty(), !acceptPassword);
     QVERIFY(!m_window->errorBox()->isVisible());
     QTest::qWait(100);
     QVERIFY(firmwareRequests().isEmpty());
@@ -391,10 +394,10 @@ void TestFirmware::startNotAccepted()
         QCOMPARE(errorShown(), message);
         QTEST(textColour(m_window->errorBox()->textLabelMeEr), "colour");
     }
-    QTEST(!m_window->link().password.isEmpty(), "passwordKept");
+    QTEST(!m_window->link().password().isEmpty(), "passwordKept");
     QVERIFY(m_window->writingWindow()->isHidden());
-    QCOMPARE(m_window->link().operationTimer[DeviceLink::kFirmwarePumpTimer], DeviceLink::kStoppedTimer);
-    QCOMPARE(m_window->link().datagramLength, 959);
+    QCOMPARE(m_window->link().operationTimer(DeviceLink::kFirmwarePumpTimer), DeviceLink::kStoppedTimer);
+    QCOMPARE(m_window->link().datagramLength(), 959);
     QTest::qWait(300);
     const QList<sim::Received> sent = firmwareRequests();
     QCOMPARE(sent.size(), 1);
@@ -431,7 +434,7 @@ void TestFirmware::wholeUpload()
 
     // The start request: header, password, variant, version, length.
     QCOMPARE(op.prompts, 1);
-    QCOMPARE(m_window->link().keepAliveTimer, DeviceLink::kStoppedTimer);
+    QCOMPARE(m_window->link().keepAliveTimer(), DeviceLink::kStoppedTimer);
     QVERIFY(m_sim->waitForReceived(1, 2000));
     const QList<sim::Received> firstSent = firmwareRequests();
     QVERIFY(!firstSent.isEmpty());
@@ -459,8 +462,8 @@ void TestFirmware::wholeUpload()
     QVERIFY(!m_window->errorBox()->isVisible());
     QCOMPARE(writing->progressBarWF3->maximum(), total);
     QCOMPARE(writing->progressBarWF3->value(), total);
-    QCOMPARE(m_window->link().operationTimer[DeviceLink::kFirmwarePumpTimer], DeviceLink::kStoppedTimer);
-    QCOMPARE(m_window->link().datagramLength, 1029);
+    QCOMPARE(m_window->link().operationTimer(DeviceLink::kFirmwarePumpTimer), DeviceLink::kStoppedTimer);
+    QCOMPARE(m_window->link().datagramLength(), 1029);
 
     // One data request per chunk, in order, and the unit holds the payload.
     QTest::qWait(300);
@@ -524,12 +527,12 @@ void TestFirmware::pumpEnds()
     Operator op;
     upload(writeFile("fw.bin", firmwarefiles::image(2, 7, 9, 0, quint32(payload.size()), payload)), op);
     QVERIFY(m_window->writingWindow()->isVisible());
-    QCOMPARE(m_window->link().receiveMode, quint8(startDelay > 0 ? 0 : 1));
+    QCOMPARE(m_window->link().receiveMode(), quint8(startDelay > 0 ? 0 : 1));
 
     QTRY_COMPARE_WITH_TIMEOUT(errorShown(), message, 40000);
     QTEST(textColour(m_window->errorBox()->textLabelMeEr), "colour");
     QVERIFY(m_window->writingWindow()->isHidden());
-    QCOMPARE(m_window->link().operationTimer[DeviceLink::kFirmwarePumpTimer], DeviceLink::kStoppedTimer);
+    QCOMPARE(m_window->link().operationTimer(DeviceLink::kFirmwarePumpTimer), DeviceLink::kStoppedTimer);
     QCOMPARE(m_sim->firmwareAcknowledged(0), ackLimit);
     QTest::qWait(400);
     const QList<sim::Received> requests = dataRequests();
@@ -604,7 +607,7 @@ void TestFirmware::staysWithTheAcceptingUnit()
         QCOMPARE(reads.size(), 1);
         QCOMPARE(sim::addressText(reads.at(0).to), kOtherUnit);
     }
-    QCOMPARE(m_window->link().unitAddress, sim::addressValue(kOtherUnit));
+    QCOMPARE(m_window->link().unitAddress(), sim::addressValue(kOtherUnit));
 
     QTRY_VERIFY_WITH_TIMEOUT(uploadConfirmed(), 15000);
     QCOMPARE(errorShown(), QString());
@@ -657,7 +660,7 @@ void TestFirmware::endedMidway()
     QTRY_COMPARE_WITH_TIMEOUT(errorShown(), message, 5000);
     QCOMPARE(textColour(m_window->errorBox()->textLabelMeEr), kFileError);
     QVERIFY(writing->isHidden());
-    QCOMPARE(m_window->link().operationTimer[DeviceLink::kFirmwarePumpTimer], DeviceLink::kStoppedTimer);
+    QCOMPARE(m_window->link().operationTimer(DeviceLink::kFirmwarePumpTimer), DeviceLink::kStoppedTimer);
     // No data request follows: each one sent was acknowledged.
     QTest::qWait(400);
     const int acknowledged = m_sim->firmwareAcknowledged(0);

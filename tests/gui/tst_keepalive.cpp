@@ -61,12 +61,12 @@ void TestKeepAlive::onLineThenOffLine()
     const quint32 address = sim::addressValue(unit(0).address);
     QCOMPARE(status(), kOffLine);
     // The probe's request is 959 bytes whatever the commands last sent.
-    w.link().datagramLength = 1029;
+    w.link().beginUpload();
 
     typeAddress(w, unit(0).address);
     QCOMPARE(status(), kChecking);
-    QCOMPARE(w.link().target, address);
-    QCOMPARE(w.link().unitAddress, address);
+    QCOMPARE(w.link().target(), address);
+    QCOMPARE(w.link().unitAddress(), address);
     // The unit buttons and the table are left alone.
     QVERIFY(!w.pushButtonMW2->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(status(), kOnLine, 5000);
@@ -81,7 +81,7 @@ void TestKeepAlive::onLineThenOffLine()
     silent.mode = sim::Mode::Silent;
     s.setBehaviour(0, sim::Request::Identify, silent);
     QTRY_COMPARE_WITH_TIMEOUT(status(), kOffLine, 6000);
-    QCOMPARE(w.link().keepAliveTimer, DeviceLink::kStoppedTimer);
+    QCOMPARE(w.link().keepAliveTimer(), DeviceLink::kStoppedTimer);
     s.clearBehaviours(0);
     const int sent = identifyTo(s, address).size();
     QTest::qWait(2600);
@@ -100,11 +100,11 @@ void TestKeepAlive::incompleteAddressSendsNothing()
     MainWindow& w = *m_bench.window;
     s.addUnit(unit(0));
     QVERIFY(s.start());
-    const quint32 before = w.link().target;
+    const quint32 before = w.link().target();
     typeAddress(w, QStringLiteral("10.77.0"));
     QCOMPARE(status(), kOffLine);
-    QCOMPARE(w.link().keepAliveTimer, DeviceLink::kStoppedTimer);
-    QCOMPARE(w.link().target, before);
+    QCOMPARE(w.link().keepAliveTimer(), DeviceLink::kStoppedTimer);
+    QCOMPARE(w.link().target(), before);
     QTest::qWait(1500);
     QVERIFY(s.received().isEmpty());
 }
@@ -139,7 +139,7 @@ void TestKeepAlive::scanStopsTheProbe()
 
     QTest::mouseClick(w.pushButtonMW1, Qt::LeftButton);
     QCOMPARE(row(w, 19), rowOf(unit(19)));
-    QCOMPARE(w.link().keepAliveTimer, DeviceLink::kStoppedTimer);
+    QCOMPARE(w.link().keepAliveTimer(), DeviceLink::kStoppedTimer);
     QCOMPARE(status(), kOnLine);
     const int sent = identifyTo(s, address).size();
     QTest::qWait(2600);
@@ -173,9 +173,9 @@ void TestKeepAlive::rescanTimers()
     if (scans) {
         QCOMPARE(row(w, 0), rowOf(unit(0)));
         for (int i = 0; i < DeviceLink::kOperationTimers; ++i)
-            QCOMPARE(w.link().operationTimer[i], DeviceLink::kStoppedTimer);
+            QCOMPARE(w.link().operationTimer(i), DeviceLink::kStoppedTimer);
     } else {
-        QCOMPARE(w.link().operationTimer[timer], id);
+        QCOMPARE(w.link().operationTimer(timer), id);
         QVERIFY(s.received().isEmpty());
         w.StopAllTimers();
     }
@@ -188,13 +188,13 @@ void TestKeepAlive::stoppedIdsAreNotReused()
     s.addUnit(unit(0));
     QVERIFY(s.start());
     typeAddress(w, unit(0).address);
-    const int keepAlive = w.link().keepAliveTimer;
+    const int keepAlive = w.link().keepAliveTimer();
     QVERIFY(keepAlive > 0);
 
     // After a stop of everything a new timer may get the keep-alive's old
     // number; its events are not probes.
     w.link().stopEverything();
-    QCOMPARE(w.link().keepAliveTimer, DeviceLink::kStoppedTimer);
+    QCOMPARE(w.link().keepAliveTimer(), DeviceLink::kStoppedTimer);
     QCOMPARE(w.link().startOperationTimer(3, 20), keepAlive);
     QTest::qWait(1500);
     QVERIFY(s.received().isEmpty());

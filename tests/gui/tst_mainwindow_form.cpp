@@ -1,5 +1,6 @@
 // The main window as the operator first meets it: the form, its start state,
 // accelerators, tab order, and the ways the program ends.
+#include "core/ipv4.h"
 #include "dialogs/keloabout.h"
 #include "mainwindow/mainwindow.h"
 #include "sim/simulator.h"
@@ -19,6 +20,22 @@
 
 namespace
 {
+
+// Whether field shows text whole: with the cursor at its end the field has
+// not scrolled the text's start out of sight.
+bool showsWhole(QLineEdit* field, const QString& text)
+{
+    const QSignalBlocker quiet(field);
+    field->setText(text);
+    // The field works out its scrolling as it paints.
+    field->end(false);
+    field->grab();
+    const int end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    field->home(false);
+    field->grab();
+    const int home = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    return end - home == QFontMetrics(field->font()).horizontalAdvance(text);
+}
 
 // Counts the calls of the selection slot, whatever it does with them.
 class WatchedWindow : public MainWindow
@@ -42,6 +59,8 @@ class TestMainWindowForm : public QObject
     void init();
     void startsEmptyAndSilent();
     void tableAndAddressStrip();
+    void addressFieldShowsWholeAddress_data();
+    void addressFieldShowsWholeAddress();
     void commandButtons_data();
     void commandButtons();
     void acceleratorsOfDisabledButtonsDoNothing();
@@ -129,8 +148,9 @@ void TestMainWindowForm::tableAndAddressStrip()
 
     // A blank is the mask's default fill, so the toolkit drops "; " from the text.
     QCOMPARE(window.lineEditMW1->inputMask(), QString("000.000.000.000"));
-    QCOMPARE(window.lineEditMW1->minimumWidth(), 100);
-    QCOMPARE(window.lineEditMW1->maximumWidth(), 100);
+    // At least the form's 100 pixels; wider only where a whole address needs it.
+    QVERIFY(window.lineEditMW1->minimumWidth() >= 100);
+    QCOMPARE(window.lineEditMW1->maximumWidth(), window.lineEditMW1->minimumWidth());
     QCOMPARE(window.lineEditMW1->toolTip(), QString("IP address"));
     QCOMPARE(window.textLabel1->text(), QString("Connect to IP:"));
 
@@ -155,6 +175,50 @@ void TestMainWindowForm::tableAndAddressStrip()
     window.lineEditMW1->setCursorPosition(0);
     QTest::keyClicks(window.lineEditMW1, "1x0");
     QCOMPARE(window.lineEditMW1->text(), QString("10..."));
+}
+
+void TestMainWindowForm::addressFieldShowsWholeAddress_data()
+{
+    QTest::addColumn<int>("pointSize"); // 0: the platform's font
+    QTest::newRow("platform font") << 0;
+    QTest::newRow("6 pt") << 6;
+    QTest::newRow("9 pt") << 9;
+    QTest::newRow("14 pt") << 14;
+    QTest::newRow("24 pt") << 24;
+}
+
+void TestMainWindowForm::addressFieldShowsWholeAddress()
+{
+    QFETCH(int, pointSize);
+    const QFont platformFont = QApplication::font();
+    auto restore = qScopeGuard([platformFont] { QApplication::setFont(platformFont); });
+    if (pointSize > 0) {
+        QFont font = platformFont;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+    }
+
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLineEdit* field = window.lineEditMW1;
+    QCOMPARE(field->minimumWidth(), field->maximumWidth());
+    QCOMPARE(field->width(), field->minimumWidth());
+    for (const QString& address : {QStringLiteral("255.255.255.254"), QStringLiteral("188.188.188.188")})
+        QVERIFY2(showsWhole(field, address), qPrintable(address));
+
+    // The form's 100 pixels stay wherever they suffice.
+    QLineEdit plain(&window);
+    plain.setInputMask(field->inputMask());
+    plain.setFixedWidth(100);
+    plain.show();
+    const bool formWidthSuffices = showsWhole(&plain, QStringLiteral("255.255.255.254"));
+    QCOMPARE(field->width() == 100, formWidthSuffices);
+
+    // The strip keeps its order: label over field, the status beside them.
+    QCOMPARE(field->parentWidget(), &window);
+    QVERIFY(field->geometry().top() > window.textLabel1->geometry().bottom());
+    QVERIFY(window.textLabelOFF->geometry().left() > field->geometry().right());
 }
 
 void TestMainWindowForm::commandButtons_data()
@@ -370,10 +434,12 @@ void TestMainWindowForm::unreachableProbesSendTheirRequests()
 
     MainWindow window;
     DeviceLink& link = window.link();
-    link.unitAddress = sim::addressValue("10.77.0.10");
+    unsigned char bytes[4];
+    LongToIP(sim::addressValue("10.77.0.10"), bytes);
+    link.setUnit(bytes);
     QVERIFY(window.RequestDeviceInfo());
-    QCOMPARE(link.target, sim::addressValue("10.77.0.10"));
-    QVERIFY(link.operationTimer[3] > 0);
+    QCOMPARE(link.target(), sim::addressValue("10.77.0.10"));
+    QVERIFY(link.operationTimer(3) > 0);
     QVERIFY(simulator.waitForReceived(1, 2000));
     QList<sim::Received> got = simulator.received();
     QCOMPARE(got.size(), 1);

@@ -120,13 +120,13 @@ void TestSelection::actualize()
     clickCell(w, 0, 1);
     QCOMPARE(w.currentRow(), 0);
     QVERIFY(unitButtonsEnabled(w, true));
-    QCOMPARE(w.link().target, value("10.77.0.10"));
+    QCOMPARE(w.link().target(), value("10.77.0.10"));
 
     clickCell(w, row, 0);
     QCOMPARE(w.currentRow(), row);
     QVERIFY(unitButtonsEnabled(w, enabled));
-    QCOMPARE(w.link().target, target);
-    QCOMPARE(w.link().unitAddress, target);
+    QCOMPARE(w.link().target(), target);
+    QCOMPARE(w.link().unitAddress(), target);
     // The other buttons are left alone.
     QVERIFY(w.pushButtonMW7->isEnabled());
     QVERIFY(w.pushButtonIP->isEnabled());
@@ -140,19 +140,19 @@ void TestSelection::connectWithUnitInRow()
     QTest::mouseClick(w.pushButtonMW21, Qt::LeftButton);
 
     // The typed address is the unit now, not the row's.
-    QCOMPARE(w.link().unitAddress, value("10.77.0.20"));
-    QCOMPARE(w.link().target, value("10.77.0.20"));
+    QCOMPARE(w.link().unitAddress(), value("10.77.0.20"));
+    QCOMPARE(w.link().target(), value("10.77.0.20"));
     const unsigned char typed[4] = {10, 77, 0, 20};
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(w.link().unitBytes), 4),
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(w.link().unitBytes()), 4),
              QByteArray(reinterpret_cast<const char*>(typed), 4));
     QVERIFY(unitButtonsEnabled(w, true));
     QVERIFY(w.ConnectToIP());
-    QCOMPARE(w.link().target, value("10.77.0.20"));
+    QCOMPARE(w.link().target(), value("10.77.0.20"));
 
     // Picking another cell hands the choice back to the table.
     clickCell(w, 2, 0);
-    QCOMPARE(w.link().target, value("10.77.0.12"));
-    QCOMPARE(w.link().unitAddress, value("10.77.0.12"));
+    QCOMPARE(w.link().target(), value("10.77.0.12"));
+    QCOMPARE(w.link().unitAddress(), value("10.77.0.12"));
 }
 
 void TestSelection::connectWithEmptyRow()
@@ -162,8 +162,8 @@ void TestSelection::connectWithEmptyRow()
     QVERIFY(unitButtonsEnabled(w, false));
     typeAddress(w, QStringLiteral("10.77.0.21"));
     QTest::mouseClick(w.pushButtonMW21, Qt::LeftButton);
-    QCOMPARE(w.link().target, value("10.77.0.21"));
-    QCOMPARE(w.link().unitAddress, value("10.77.0.21"));
+    QCOMPARE(w.link().target(), value("10.77.0.21"));
+    QCOMPARE(w.link().unitAddress(), value("10.77.0.21"));
     QVERIFY(unitButtonsEnabled(w, true));
     QCOMPARE(w.currentRow(), 9);
 }
@@ -174,10 +174,10 @@ void TestSelection::connectRefusesBadAddress()
     clickCell(w, 9, 0);
     typeAddress(w, QStringLiteral("10.77.5"));
     QCOMPARE(w.lineEditMW1->text(), QStringLiteral("10.77.5."));
-    const quint32 before = w.link().unitAddress;
+    const quint32 before = w.link().unitAddress();
     QTest::mouseClick(w.pushButtonMW21, Qt::LeftButton);
     QVERIFY(!w.ConnectToIP());
-    QCOMPARE(w.link().unitAddress, before);
+    QCOMPARE(w.link().unitAddress(), before);
     QVERIFY(unitButtonsEnabled(w, false));
 }
 

@@ -1,0 +1,58 @@
+#include "fileaccess.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+OpenForReading openRegularFile(QFile& file, const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return OpenForReading::Missing;
+    if (info.isDir())
+        return OpenForReading::Directory;
+    if (!info.isFile())
+        return OpenForReading::Special;
+#ifdef _WIN32
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly) ? OpenForReading::Opened : OpenForReading::Failed;
+#else
+    // Not blocking, so that even a pipe put there since the check above
+    // cannot hold the open; a regular file reads as ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? OpenForReading::Missing : OpenForReading::Failed;
+    struct stat st;
+    OpenForReading result = OpenForReading::Opened;
+    if (::fstat(fd, &st) != 0)
+        result = OpenForReading::Failed;
+    else if (S_ISDIR(st.st_mode))
+        result = OpenForReading::Directory;
+    else if (!S_ISREG(st.st_mode))
+        result = OpenForReading::Special;
+    else if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        result = OpenForReading::Failed;
+    if (result != OpenForReading::Opened)
+        ::close(fd);
+    return result;
+#endif
+}
+
+bool finishWriting(QFileDevice& file)
+{
+    if (!file.flush())
+        return false;
+#ifdef _WIN32
+    return ::_commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
