@@ -90,7 +90,8 @@ void MainWindow::Scan()
     // units: the operator is told why. The socket keeps the error, so the
     // collection below reads nothing.
     if (!m_link.sendTo(DeviceLink::kBroadcast, work.data(), Protocol::kRequestLength))
-        showLinkError(tr("The scan request could not be sent:\n%1").arg(m_link.errorString()), 150, 10, 10);
+        showLinkError(tr("The scan request could not be sent:\n%1").arg(m_link.errorString()),
+                      MessageRole::Error);
     std::fill_n(work.begin(), DeviceLink::kBufferSize, 0);
 
     // The scan keeps the event loop waiting, so the window is repainted by
@@ -129,8 +130,8 @@ void MainWindow::Scan()
         if (n < 0) {
             if (m_link.countFailure() > kAttempts - 1) {
                 StopAllTimers();
-                showLinkError(tr("No  device was found.\nPlease check connection and power source."), 100, 10,
-                              10);
+                showLinkError(tr("No  device was found.\nPlease check connection and power source."),
+                              MessageRole::NoReply);
                 break;
             }
         } else {
@@ -176,7 +177,7 @@ void MainWindow::Scan()
                 if (probes >= 1)
                     showLinkError(QString::number(probes) +
                                       tr(" IP addresses from IP table checked,\nbut no devices found."),
-                                  100, 10, 10);
+                                  MessageRole::NoReply);
                 break;
             }
         }

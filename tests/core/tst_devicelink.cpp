@@ -34,16 +34,16 @@ public:
             killTimer(id);
         running.clear();
     }
-    void showLinkError(const QString& text, int r, int g, int b) override
+    void showLinkError(const QString& text, MessageRole role) override
     {
         messages.append(text);
-        colours.append({r, g, b});
+        roles.append(role);
     }
     void operationTimerInterrupted(int index) override { interrupted.append(index); }
     QSet<int> running;
     QList<int> interrupted;
     QStringList messages;
-    QList<QList<int>> colours;
+    QList<MessageRole> roles;
 };
 
 QByteArray bytesOf(const unsigned char* data, int n)
@@ -215,7 +215,7 @@ void TestDeviceLink::missWithFlagZeroStopsEverything()
     // The counter outlives the flag: the next miss with the message shows it.
     QVERIFY(!m_link->ReceivePacket(out, true));
     QCOMPARE(m_host->messages, QStringList{QString::fromLatin1(DeviceLink::kNoReplyText)});
-    QCOMPARE(m_host->colours.first(), (QList<int>{100, 10, 10}));
+    QCOMPARE(m_host->roles.first(), MessageRole::NoReply);
 }
 
 void TestDeviceLink::stopAllTimersSparesKeepAlive()
