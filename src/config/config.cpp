@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -18,10 +19,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QSpinBox>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyle>
 #include <QToolBox>
 #include <QVBoxLayout>

@@ -7,7 +7,8 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 const QString kUnitAddress = QStringLiteral("10.77.0.10");
 const QString kStranger = QStringLiteral("10.77.0.250");
@@ -16,7 +17,7 @@ const QString kStranger = QStringLiteral("10.77.0.250");
 // and its error box is a list of the messages shown.
 class Host : public QObject, public LinkHost
 {
-public:
+  public:
     int startLinkTimer(int msecs) override
     {
         const int id = startTimer(msecs);
@@ -57,7 +58,7 @@ class TestDeviceLink : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init();
     void cleanup();
 
@@ -83,7 +84,7 @@ private Q_SLOTS:
     void socketErrorSticksUntilReplaced();
     void identifyProbeLengthAndSender();
 
-private:
+  private:
     void useUnit();
     void giveSocketItsPort();
 
