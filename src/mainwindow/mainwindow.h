@@ -120,7 +120,7 @@ protected:
     int startLinkTimer(int msecs) override;
     void killLinkTimer(int id) override;
     void killAllLinkTimers() override;
-    void showLinkError(const QString& text, int red, int green, int blue) override;
+    void showLinkError(const QString& text, MessageRole role) override;
     void operationTimerInterrupted(int index) override;
 
     QGridLayout* MainWindowLayout;

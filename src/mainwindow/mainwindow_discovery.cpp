@@ -111,15 +111,15 @@ void MainWindow::showScanOutcome(const Discovery::Outcome& outcome)
 {
     switch (outcome.kind) {
     case Discovery::Outcome::NotSent:
-        showLinkError(tr("The scan request could not be sent:\n%1").arg(outcome.reason), 150, 10, 10);
+        showLinkError(tr("The scan request could not be sent:\n%1").arg(outcome.reason), MessageRole::Error);
         break;
     case Discovery::Outcome::NoDevice:
-        showLinkError(tr("No  device was found.\nPlease check connection and power source."), 100, 10, 10);
+        showLinkError(tr("No  device was found.\nPlease check connection and power source."), MessageRole::NoReply);
         break;
     case Discovery::Outcome::NoneInTable:
         showLinkError(QString::number(outcome.count) +
                           tr(" IP addresses from IP table checked,\nbut no devices found."),
-                      100, 10, 10);
+                      MessageRole::NoReply);
         break;
     case Discovery::Outcome::Found:
     case Discovery::Outcome::Nothing:
