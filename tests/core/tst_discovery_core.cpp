@@ -22,7 +22,7 @@ class NoTimers : public LinkHost
     int startLinkTimer(int) override { return -1; }
     void killLinkTimer(int) override {}
     void killAllLinkTimers() override {}
-    void showLinkError(const QString&, int, int, int) override {}
+    void showLinkError(const QString&, MessageRole) override {}
 };
 
 // Unit i lives at 10.77.0.(10 + i) with a name, MAC and firmware of its own.
