@@ -342,6 +342,8 @@ void Simulator::Impl::handle(const Received& datagram)
         const UnitState& u = units[size_t(i)];
         if (u.fd < 0)
             continue; // a unit whose address could not be bound is unreachable
+        if (datagram.to == kBroadcast && u.behaviourFor(request).unicastOnly)
+            continue;
         if (datagram.to == kBroadcast || datagram.to == u.address)
             answer(i, request, datagram);
     }

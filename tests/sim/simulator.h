@@ -60,6 +60,9 @@ struct Behaviour {
     // acknowledged as usual and every later one is answered with the code.
     // FirmwareStart with firmwareCode set: the unit refuses the image with
     // 6,0,3,code (118 says the image is not for this unit).
+
+    // A unit beyond a router: requests sent to 255.255.255.255 never reach it.
+    bool unicastOnly = false;
 };
 
 struct Received {
