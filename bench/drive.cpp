@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <poll.h>
 #include <sys/resource.h>
 
 namespace bench
@@ -40,6 +41,15 @@ double threadCpuUs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+double bareWakeUpCpuUs()
+{
+    constexpr int kWakeUps = 50;
+    const double start = threadCpuUs();
+    for (int i = 0; i < kWakeUps; ++i)
+        ::poll(nullptr, 0, 10);
+    return (threadCpuUs() - start) / kWakeUps;
 }
 
 ProcessUsage processUsage()

@@ -32,6 +32,11 @@ void emitSample(const QString& key, double value);
 // CPU time of the calling thread, in microseconds.
 double threadCpuUs();
 
+// CPU time that the system charges the calling thread for one bare wake-up
+// (a 10 ms sleep), in microseconds: the floor under every CPU figure. On a
+// virtual machine it can be far from zero.
+double bareWakeUpCpuUs();
+
 struct ProcessUsage {
     double cpuMs = 0;        // user and system time of every thread
     long voluntaryWaits = 0; // times a thread gave up the CPU to wait: its wake-ups

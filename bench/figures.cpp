@@ -302,6 +302,7 @@ int uploadRuns(int delayMs, int runs, int chunks)
         const UploadTimes t = uploadOnce(w, desk.sim, theUnit().password, chunks);
         emitSample(QStringLiteral("ratio"), msBetween(t.start, t.end) / (chunks * kTickMs));
         emitSample(QStringLiteral("cpu"), t.cpuUs / std::max(1, t.ticks));
+        emitSample(QStringLiteral("wake"), bareWakeUpCpuUs());
     }
     return 0;
 }

@@ -19,8 +19,9 @@ int scanRuns(const QString& scenario, int delayMs, int runs);
 // warmRuns times more: "read.first", "write.first", "read.warm", "write.warm" (ms).
 int configRuns(int delayMs, int warmRuns);
 
-// Uploads an image of chunks chunks runs times: "ratio" to chunks x 100 ms
-// and "cpu" (us of the GUI thread per tick).
+// Uploads an image of chunks chunks runs times: "ratio" to chunks x 100 ms,
+// "cpu" (us of the GUI thread per tick) and, after each, "wake" (the CPU
+// the system charges for a bare wake-up, us).
 int uploadRuns(int delayMs, int runs, int chunks);
 
 // The largest gap of a 5 ms timer per upload ("gap", ms), over runs short uploads.

@@ -5,9 +5,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QStringList>
+#include <QThread>
 #include <QVector>
 
 #include <algorithm>
@@ -159,9 +161,10 @@ class Table
         m_rows.append({key, figure, replies, format, against});
     }
 
-    void print(const Settings& settings) const
+    void print(const Settings& settings, const QString& machine) const
     {
         std::printf("\nNorvane configurator benchmark: median, min and max of %d runs\n", settings.runs);
+        std::printf("%s\n", qPrintable(machine));
         std::printf("floor: the waits of a scan that no reply can shorten, replayed on a socket that "
                     "nobody answers\n\n");
         std::printf("%-44s %-10s %10s %10s %10s  %s\n", "figure", "replies", "median", "min", "max",
@@ -194,16 +197,24 @@ QString scanFigureName(const QString& scenario)
     if (scenario == QLatin1String("table"))
         return QStringLiteral("scan, IP table of 20: 15 answer, 5 silent");
     const int units = scenario.section(QLatin1Char(' '), 1).toInt();
-    return QStringLiteral("scan, %1 unit%2 answer%3 at once")
-        .arg(units)
-        .arg(units == 1 ? "" : "s")
-        .arg(units == 1 ? "s" : "");
+    if (units == 0)
+        return QStringLiteral("scan, no unit");
+    return QStringLiteral("scan, %1 unit%2 answer the broadcast").arg(units).arg(units == 1 ? "" : "s");
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().split(' ').value(0))
+                                          : QStringLiteral("?");
 }
 
 } // namespace
 
 int runBenchmark(const Settings& s, const QString& self)
 {
+    const Clock::time_point began = Clock::now();
+    const QString loadBefore = loadAverage();
     Samples samples;
     Children children(self, samples);
     const QString runs = QString::number(s.runs);
@@ -286,9 +297,13 @@ int runBenchmark(const Settings& s, const QString& self)
         table.add(prefixOf(QStringLiteral("upload"), v.delayMs) + QStringLiteral(".ratio"),
                   QStringLiteral("upload, %1 chunks").arg(s.chunks), QLatin1String(v.name), "%.4fx",
                   QStringLiteral("%1 x 100 ms").arg(s.chunks));
-    for (const Variant& v : kVariants)
-        table.add(prefixOf(QStringLiteral("upload"), v.delayMs) + QStringLiteral(".cpu"),
-                  QStringLiteral("upload, GUI thread CPU per tick"), QLatin1String(v.name), "%.0f us");
+    for (const Variant& v : kVariants) {
+        const QString p = prefixOf(QStringLiteral("upload"), v.delayMs);
+        table.add(
+            p + QStringLiteral(".cpu"), QStringLiteral("upload, GUI thread CPU per tick"),
+            QLatin1String(v.name), "%.0f us",
+            QStringLiteral("a bare wake-up %1 us").arg(table.median(p + QStringLiteral(".wake")), 0, 'f', 0));
+    }
     for (const Variant& v : kVariants) {
         const QString p = prefixOf(QStringLiteral("keep-alive"), v.delayMs);
         table.add(p + QStringLiteral(".gap"), QStringLiteral("largest gap of a 5 ms timer, keep-alive"),
@@ -329,7 +344,13 @@ int runBenchmark(const Settings& s, const QString& self)
                       QStringLiteral("%1, keep-alive probe").arg(QLatin1String(i.figure)),
                       QLatin1String(v.name), i.format, over);
     }
-    table.print(s);
+    const QString machine =
+        QStringLiteral("machine: %1 CPUs, load average %2 at the start and %3 at the end; "
+                       "%4 min in all")
+            .arg(QThread::idealThreadCount())
+            .arg(loadBefore, loadAverage())
+            .arg(msBetween(began, Clock::now()) / 60000, 0, 'f', 1);
+    table.print(s, machine);
     return children.failed() ? 1 : 0;
 }
 
