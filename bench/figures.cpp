@@ -90,12 +90,14 @@ class Desk
 
 // Makes a unit current without a scan, as an operator does: types its
 // address and presses Connect, then empties the field again, which stops
-// the keep-alive probe that typing started.
+// the keep-alive probe that typing started, and tabs out of it, so that no
+// blinking cursor runs beside what is measured.
 void chooseTyped(MainWindow& w, const QString& address)
 {
     scan::typeAddress(w, address);
     QTest::mouseClick(w.pushButtonMW21, Qt::LeftButton);
     scan::typeAddress(w, QString());
+    QTest::keyClick(w.lineEditMW1, Qt::Key_Tab);
     if (!w.pushButtonMW2->isEnabled())
         fail(QStringLiteral("Connect did not make %1 current").arg(address));
 }

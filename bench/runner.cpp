@@ -68,7 +68,7 @@ class Children
                 auto* child = new QProcess;
                 ++running;
                 const Clock::time_point started = Clock::now();
-                QObject::connect(child, &QProcess::finished, child, [&, child, task, started] {
+                auto finish = [&, child, task, started] {
                     collect(task, *child);
                     std::fprintf(stderr, "kelo-bench: %-40s %6.1f s\n", qPrintable(task.prefix),
                                  msBetween(started, Clock::now()) / 1000.0);
@@ -77,6 +77,12 @@ class Children
                     startMore();
                     if (running == 0)
                         loop.quit();
+                };
+                QObject::connect(child, &QProcess::finished, child, finish);
+                // A child that never started sends no finished().
+                QObject::connect(child, &QProcess::errorOccurred, child, [finish](QProcess::ProcessError e) {
+                    if (e == QProcess::FailedToStart)
+                        finish();
                 });
                 child->start(QStringLiteral(KELO_NETNS),
                              QStringList{m_self, QStringLiteral("--child")} + task.args);
@@ -103,7 +109,8 @@ class Children
     void collect(const Task& task, QProcess& child)
     {
         const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
-        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        if (child.error() == QProcess::FailedToStart || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0) {
             m_failed = true;
             std::fprintf(stderr, "kelo-bench: %s failed:\n%s\n", qPrintable(task.prefix),
                          child.readAllStandardError().constData());
