@@ -100,7 +100,10 @@ class Children
         QProcess child;
         const double started = steadyMs();
         child.start(m_self, QStringList{QStringLiteral("--child")} + task.args);
-        child.waitForFinished(120000);
+        if (!child.waitForFinished(120000)) {
+            child.kill();
+            child.waitForFinished();
+        }
         collect(task, child);
         return started;
     }
