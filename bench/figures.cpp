@@ -318,8 +318,13 @@ int pumpGapRuns(int delayMs, int runs)
     GapTimer gaps;
     gaps.start();
     for (int run = 0; run < runs; ++run) {
+        // As long a time with the window idle shows what the machine alone costs.
+        const Clock::time_point idle = Clock::now();
+        idleFor(kGapUploadChunks * kTickMs);
+        const double quiet = gaps.largestBetween(idle, Clock::now());
         const UploadTimes t = uploadOnce(w, desk.sim, theUnit().password, kGapUploadChunks);
         emitSample(QStringLiteral("gap"), gaps.largestBetween(t.start, t.end));
+        emitSample(QStringLiteral("quiet"), quiet);
     }
     return 0;
 }

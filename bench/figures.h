@@ -24,10 +24,12 @@ int configRuns(int delayMs, int warmRuns);
 // the system charges for a bare wake-up, us).
 int uploadRuns(int delayMs, int runs, int chunks);
 
-// The largest gap of a 5 ms timer per upload ("gap", ms), over runs short uploads.
+// The largest gap of a 5 ms timer per upload ("gap", ms), over runs short
+// uploads, and over as long a time idle before each ("quiet", ms).
 int pumpGapRuns(int delayMs, int runs);
 
-// The largest gap of a 5 ms timer around each of runs keep-alive probes ("gap", ms).
+// The largest gap of a 5 ms timer around each of runs keep-alive probes
+// ("gap", ms), and in as long a time between two probes ("quiet", ms).
 int keepAliveGapRuns(int delayMs, int runs);
 
 // What the operator left the window at: as it started, with an address half

@@ -29,7 +29,14 @@ struct Variant {
 // Replies at once, and as late as on a real LAN.
 const Variant kVariants[] = {{0, "at once"}, {1, "1 ms late"}};
 
-const char* const kScanScenarios[] = {"units 0", "units 1", "units 5", "units 20", "table"};
+struct ScanScenario {
+    const char* name;
+    // A scan whose floor is short shows mostly the program's own cost, which
+    // other children beside it would blur.
+    bool quiet;
+};
+const ScanScenario kScanScenarios[] = {
+    {"units 0", false}, {"units 1", false}, {"units 5", false}, {"units 20", true}, {"table", false}};
 
 using Samples = QMap<QString, QVector<double>>;
 
@@ -202,6 +209,12 @@ QStringList idleArgs(IdleScene scene, int delayMs, const Settings& s)
             QString::number(s.idleSeconds), QString::number(s.runs)};
 }
 
+Task scanTask(const ScanScenario& scenario, int delayMs, const QString& runs)
+{
+    return {prefixOf(QStringLiteral("scan ") + QLatin1String(scenario.name), delayMs),
+            {QStringLiteral("scan"), QLatin1String(scenario.name), QString::number(delayMs), runs}};
+}
+
 QString scanFigureName(const QString& scenario)
 {
     if (scenario == QLatin1String("table"))
@@ -209,7 +222,8 @@ QString scanFigureName(const QString& scenario)
     const int units = scenario.section(QLatin1Char(' '), 1).toInt();
     if (units == 0)
         return QStringLiteral("scan, no unit");
-    return QStringLiteral("scan, %1 unit%2 answer the broadcast").arg(units).arg(units == 1 ? "" : "s");
+    return units == 1 ? QStringLiteral("scan, 1 unit answers the broadcast")
+                      : QStringLiteral("scan, %1 units answer the broadcast").arg(units);
 }
 
 QString loadAverage()
@@ -235,9 +249,9 @@ int runBenchmark(const Settings& s, const QString& self)
         const QString delay = QString::number(v.delayMs);
         waits.append({prefixOf(QStringLiteral("upload"), v.delayMs),
                       {QStringLiteral("upload"), delay, runs, QString::number(s.chunks)}});
-        for (const char* scenario : kScanScenarios)
-            waits.append({prefixOf(QStringLiteral("scan ") + QLatin1String(scenario), v.delayMs),
-                          {QStringLiteral("scan"), QLatin1String(scenario), delay, runs}});
+        for (const ScanScenario& scenario : kScanScenarios)
+            if (!scenario.quiet)
+                waits.append(scanTask(scenario, v.delayMs, runs));
         waits.append(
             {prefixOf(QStringLiteral("idle probe"), v.delayMs), idleArgs(IdleScene::Probe, v.delayMs, s)});
     }
@@ -251,6 +265,9 @@ int runBenchmark(const Settings& s, const QString& self)
     for (const Variant& v : kVariants) {
         const QString delay = QString::number(v.delayMs);
         QList<Task> quiet;
+        for (const ScanScenario& scenario : kScanScenarios)
+            if (scenario.quiet)
+                quiet.append(scanTask(scenario, v.delayMs, runs));
         for (int run = 0; run < s.runs; ++run)
             quiet.append(
                 {prefixOf(QStringLiteral("config"), v.delayMs), {QStringLiteral("config"), delay, runs}});
@@ -282,10 +299,10 @@ int runBenchmark(const Settings& s, const QString& self)
     }
 
     Table table(samples);
-    for (const char* scenario : kScanScenarios)
+    for (const ScanScenario& scenario : kScanScenarios)
         for (const Variant& v : kVariants) {
-            const QString p = prefixOf(QStringLiteral("scan ") + QLatin1String(scenario), v.delayMs);
-            table.add(p + QStringLiteral(".ratio"), scanFigureName(QLatin1String(scenario)),
+            const QString p = scanTask(scenario, v.delayMs, runs).prefix;
+            table.add(p + QStringLiteral(".ratio"), scanFigureName(QLatin1String(scenario.name)),
                       QLatin1String(v.name), "%.3fx",
                       QStringLiteral("floor %1 s")
                           .arg(table.median(p + QStringLiteral(".floor")) / 1000, 0, 'f', 2));
@@ -321,10 +338,13 @@ int runBenchmark(const Settings& s, const QString& self)
                   QStringLiteral("%1 ms between probes")
                       .arg(table.median(p + QStringLiteral(".quiet")), 0, 'f', 2));
     }
-    for (const Variant& v : kVariants)
-        table.add(prefixOf(QStringLiteral("pump"), v.delayMs) + QStringLiteral(".gap"),
-                  QStringLiteral("largest gap of a 5 ms timer, pump"), QLatin1String(v.name), "%.2f ms",
-                  QStringLiteral("20-chunk uploads"));
+    for (const Variant& v : kVariants) {
+        const QString p = prefixOf(QStringLiteral("pump"), v.delayMs);
+        table.add(p + QStringLiteral(".gap"), QStringLiteral("largest gap of a 5 ms timer, pump"),
+                  QLatin1String(v.name), "%.2f ms",
+                  QStringLiteral("%1 ms before each upload")
+                      .arg(table.median(p + QStringLiteral(".quiet")), 0, 'f', 2));
+    }
     table.add(QStringLiteral("start-up program.ms"), QStringLiteral("start-up to shown and idle"), QString(),
               "%.1f ms",
               QStringLiteral("minimal window %1 ms")
