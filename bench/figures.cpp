@@ -53,6 +53,8 @@ sim::Behaviour answering(int delayMs)
 // units and the window, as an operator finds them on the test LAN.
 class Desk
 {
+    QTemporaryDir m_dir;
+
   public:
     Desk()
     {
@@ -83,9 +85,6 @@ class Desk
     sim::Simulator sim;
     Clock::time_point simStarted;
     std::unique_ptr<MainWindow> window;
-
-  private:
-    QTemporaryDir m_dir;
 };
 
 // Makes a unit current without a scan, as an operator does: types its

@@ -40,6 +40,8 @@ const ScanScenario kScanScenarios[] = {
 
 using Samples = QMap<QString, QVector<double>>;
 
+constexpr int kStartUpPairsPerRun = 3;
+
 // One child process: its arguments after --child, and where its samples go.
 struct Task {
     QString prefix;
@@ -276,7 +278,10 @@ int runBenchmark(const Settings& s, const QString& self)
         quiet.append({prefixOf(QStringLiteral("pump"), v.delayMs), {QStringLiteral("pumpgap"), delay, runs}});
         children.run(quiet, 1);
     }
-    for (int run = 0; run < s.runs; ++run) {
+    // A start-up is short and cheap, and the one most shaken by the rest of
+    // the machine: three pairs for each run, the program's and the minimal
+    // window's side by side.
+    for (int run = 0; run < kStartUpPairsPerRun * s.runs; ++run) {
         double ms[2] = {0, 0};
         double memory[2] = {0, 0};
         const char* kinds[2] = {"program", "minimal"};
@@ -350,7 +355,8 @@ int runBenchmark(const Settings& s, const QString& self)
               QStringLiteral("minimal window %1 ms")
                   .arg(table.median(QStringLiteral("start-up minimal.ms")), 0, 'f', 1));
     table.add(QStringLiteral("start-up.ratio"), QStringLiteral("start-up, to the minimal window"), QString(),
-              "%.2fx", QStringLiteral("a dialog with a 20 x 4 table"));
+              "%.2fx",
+              QStringLiteral("a dialog with a 20 x 4 table; %1 pairs").arg(kStartUpPairsPerRun * s.runs));
     table.add(QStringLiteral("start-up program.memory"), QStringLiteral("peak memory"), QString(), "%.1f MB",
               QStringLiteral("minimal window %1 MB")
                   .arg(table.median(QStringLiteral("start-up minimal.memory")), 0, 'f', 1));
