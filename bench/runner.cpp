@@ -336,20 +336,21 @@ int runBenchmark(const Settings& s, const QString& self)
             QLatin1String(v.name), "%.0f us",
             QStringLiteral("a bare wake-up %1 us").arg(table.median(p + QStringLiteral(".wake")), 0, 'f', 0));
     }
-    for (const Variant& v : kVariants) {
-        const QString p = prefixOf(QStringLiteral("keep-alive"), v.delayMs);
-        table.add(p + QStringLiteral(".gap"), QStringLiteral("largest gap of a 5 ms timer, keep-alive"),
-                  QLatin1String(v.name), "%.2f ms",
-                  QStringLiteral("%1 ms between probes")
-                      .arg(table.median(p + QStringLiteral(".quiet")), 0, 'f', 2));
-    }
-    for (const Variant& v : kVariants) {
-        const QString p = prefixOf(QStringLiteral("pump"), v.delayMs);
-        table.add(p + QStringLiteral(".gap"), QStringLiteral("largest gap of a 5 ms timer, pump"),
-                  QLatin1String(v.name), "%.2f ms",
-                  QStringLiteral("%1 ms before each upload")
-                      .arg(table.median(p + QStringLiteral(".quiet")), 0, 'f', 2));
-    }
+    // Each stall beside the same gap without the probe or the pump.
+    const struct {
+        const char* figure;
+        const char* quiet;
+    } stalls[] = {{"keep-alive", "between probes"}, {"pump", "before each upload"}};
+    for (const auto& stall : stalls)
+        for (const Variant& v : kVariants) {
+            const QString p = prefixOf(QLatin1String(stall.figure), v.delayMs);
+            table.add(p + QStringLiteral(".gap"),
+                      QStringLiteral("largest gap of a 5 ms timer, %1").arg(QLatin1String(stall.figure)),
+                      QLatin1String(v.name), "%.2f ms",
+                      QStringLiteral("%1 ms %2")
+                          .arg(table.median(p + QStringLiteral(".quiet")), 0, 'f', 2)
+                          .arg(QLatin1String(stall.quiet)));
+        }
     table.add(QStringLiteral("start-up program.ms"), QStringLiteral("start-up to shown and idle"), QString(),
               "%.1f ms",
               QStringLiteral("minimal window %1 ms")
