@@ -423,6 +423,9 @@ int startUp(bool program)
     window->show();
     waitUntil([&] { return shown.fired(); }, 30000, QStringLiteral("the window"));
     emitSample(QStringLiteral("memory"), peakMemoryMb());
+    // What it took of the CPU: a busy machine stretches the time to the
+    // window, not this.
+    emitSample(QStringLiteral("cpu"), processUsage().cpuMs);
     return 0;
 }
 

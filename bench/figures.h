@@ -43,8 +43,8 @@ enum class IdleScene { Started, Typing, Probe };
 int idleRuns(IdleScene scene, int delayMs, int seconds, int windows, const QString& self);
 
 // Shows the program's window (program) or a minimal one, and prints when it
-// was shown and idle ("at", ms of the steady clock) and the peak memory
-// ("memory", MB).
+// was shown and idle ("at", ms of the steady clock), the peak memory
+// ("memory", MB) and the CPU it took to get there ("cpu", ms).
 int startUp(bool program);
 
 // Serves count simulated units until standard input closes; prints "ready"

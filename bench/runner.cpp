@@ -358,6 +358,10 @@ int runBenchmark(const Settings& s, const QString& self)
     table.add(QStringLiteral("start-up.ratio"), QStringLiteral("start-up, to the minimal window"), QString(),
               "%.2fx",
               QStringLiteral("a dialog with a 20 x 4 table; %1 pairs").arg(kStartUpPairsPerRun * s.runs));
+    table.add(QStringLiteral("start-up program.cpu"), QStringLiteral("start-up, CPU to shown and idle"),
+              QString(), "%.1f ms",
+              QStringLiteral("minimal window %1 ms")
+                  .arg(table.median(QStringLiteral("start-up minimal.cpu")), 0, 'f', 1));
     table.add(QStringLiteral("start-up program.memory"), QStringLiteral("peak memory"), QString(), "%.1f MB",
               QStringLiteral("minimal window %1 MB")
                   .arg(table.median(QStringLiteral("start-up minimal.memory")), 0, 'f', 1));
