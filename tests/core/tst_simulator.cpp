@@ -157,19 +157,27 @@ class TestSimulator : public QObject
 void TestSimulator::identify_data()
 {
     QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("secondUnicastOnly");
     QTest::addColumn<QStringList>("answering");
-    QTest::newRow("broadcast") << "255.255.255.255" << QStringList{"10.77.0.10", "10.77.0.11"};
-    QTest::newRow("unicast") << "10.77.0.11" << QStringList{"10.77.0.11"};
-    QTest::newRow("no unit there") << "10.77.0.30" << QStringList{};
+    QTest::newRow("broadcast") << "255.255.255.255" << false << QStringList{"10.77.0.10", "10.77.0.11"};
+    QTest::newRow("unicast") << "10.77.0.11" << false << QStringList{"10.77.0.11"};
+    QTest::newRow("no unit there") << "10.77.0.30" << false << QStringList{};
+    QTest::newRow("broadcast, one unit beyond a router")
+        << "255.255.255.255" << true << QStringList{"10.77.0.10"};
+    QTest::newRow("unicast beyond a router") << "10.77.0.11" << true << QStringList{"10.77.0.11"};
 }
 
 void TestSimulator::identify()
 {
     QFETCH(QString, to);
+    QFETCH(bool, secondUnicastOnly);
     QFETCH(QStringList, answering);
     sim::Simulator simulator;
     simulator.addUnit(unitAt("10.77.0.10"));
     simulator.addUnit(unitAt("10.77.0.11"));
+    Behaviour beyondRouter;
+    beyondRouter.unicastOnly = secondUnicastOnly;
+    simulator.setBehaviour(1, Request::Identify, beyondRouter);
     QVERIFY(simulator.start());
     Client client;
     client.send(request(73, 0, 959), to);
