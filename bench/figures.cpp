@@ -253,9 +253,10 @@ int scanRuns(const QString& scenario, int delayMs, int runs)
         desk.addUnit(scan::unit(i), b);
     }
     desk.startUnits();
-    MainWindow& w = desk.openWindow();
+    // Every scan reads the table from kconf.ini in the working directory.
     if (table)
-        scan::loadIpTable(w, tableEntries);
+        scan::writeIpTable(tableEntries);
+    MainWindow& w = desk.openWindow();
     const int expected = table ? int(entries.count(Entry::Answers)) : units;
     const QVector<int> waits = scanFloorWaits(table ? 0 : units, entries);
 
