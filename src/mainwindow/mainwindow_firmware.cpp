@@ -2,12 +2,12 @@
 // the packet pump that sends the image chunk by chunk, one per timer tick.
 #include "mainwindow.h"
 
+#include "dialogs/filechooser.h"
 #include "messages/infomes2.h"
 #include "messages/infomessage.h"
 #include "messages/writing.h"
 
 #include <QColor>
-#include <QFileDialog>
 #include <QScopedValueRollback>
 #include <QTextDocument>
 
@@ -42,10 +42,7 @@ bool MainWindow::Firmware()
 
 QString MainWindow::chooseFirmwareFile()
 {
-    if (m_firmwareChooser)
-        return m_firmwareChooser();
-    return QFileDialog::getOpenFileName(this, tr("Choose a filename with Firmware"), QString(),
-                                        tr("(*.bin);;All   (*.*)"));
+    return FileChooser::getOpenFileName(this, tr("Choose a filename with Firmware"), tr("(*.bin);;All   (*.*)"));
 }
 
 bool MainWindow::PrepareFirmwareUpload()
