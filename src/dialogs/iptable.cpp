@@ -212,7 +212,8 @@ QString IPtable::chooseSaveFile()
 {
     // The editor asks its own question before it overwrites a file.
     return FileChooser::getSaveFileName(this, tr("Choose a filename to save configuration"),
-                                        tr("All   (*.*);;IP Table   (*.dat)"), QFileDialog::DontConfirmOverwrite);
+                                        tr("All   (*.*);;IP Table   (*.dat)"),
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 void IPtable::import()

@@ -42,7 +42,8 @@ bool MainWindow::Firmware()
 
 QString MainWindow::chooseFirmwareFile()
 {
-    return FileChooser::getOpenFileName(this, tr("Choose a filename with Firmware"), tr("(*.bin);;All   (*.*)"));
+    return FileChooser::getOpenFileName(this, tr("Choose a filename with Firmware"),
+                                        tr("(*.bin);;All   (*.*)"));
 }
 
 bool MainWindow::PrepareFirmwareUpload()

@@ -89,9 +89,9 @@ template <class D> QPointer<QTimer> answerModal(std::function<void(D*)> action)
 
 // Runs dialog modally, action answering it from inside its event loop;
 // returns what exec() returned.
-template <class D> int execWith(D& dialog, std::function<void(D*)> action)
+template <class D, class Action> int execWith(D& dialog, Action action)
 {
-    const QPointer<QTimer> answer = answerModal<D>(std::move(action));
+    const QPointer<QTimer> answer = answerModal<D>(std::function<void(D*)>(std::move(action)));
     const int result = dialog.exec();
     withdrawModalAnswer(answer);
     return result;

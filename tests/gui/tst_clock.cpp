@@ -4,11 +4,11 @@
 #include "dialogs/datetime.h"
 #include "editorinput.h"
 #include "guitestbase.h"
-#include "modal.h"
 #include "mainwindow/mainwindow.h"
 #include "messages/infomes2.h"
 #include "messages/messageerr.h"
 #include "messages/password.h"
+#include "modal.h"
 #include "simulator.h"
 
 #include <QAbstractEventDispatcher>

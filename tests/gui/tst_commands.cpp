@@ -3,11 +3,11 @@
 #include "core/ipv4.h"
 #include "dialogs/changeip.h"
 #include "guitestbase.h"
-#include "modal.h"
 #include "mainwindow/mainwindow.h"
 #include "messages/infomes2.h"
 #include "messages/messageerr.h"
 #include "messages/password.h"
+#include "modal.h"
 #include "sim/simulator.h"
 
 #include <QApplication>

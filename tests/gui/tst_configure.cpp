@@ -5,11 +5,11 @@
 #include "core/configsample.h"
 #include "editorinput.h"
 #include "guitestbase.h"
-#include "modal.h"
 #include "mainwindow/mainwindow.h"
 #include "messages/infomes2.h"
 #include "messages/messageerr.h"
 #include "messages/password.h"
+#include "modal.h"
 #include "simulator.h"
 
 #include <QLabel>

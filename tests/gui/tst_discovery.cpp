@@ -23,7 +23,6 @@ class TestDiscovery : public GuiTestBase
     void arrivalOrderProbesAndRescan();
     void repeatsAndOddReplies();
     void twentyUnitsAndTheProbe();
-
 };
 
 void TestDiscovery::arrivalOrderProbesAndRescan()

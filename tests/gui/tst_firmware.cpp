@@ -20,10 +20,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QPointer>
 #include <QTextDocument>
 #include <QTimer>
 #include <QtTest>

@@ -3,10 +3,10 @@
 // Import.
 #include "dialogs/filechooser.h"
 #include "dialogs/iptable.h"
+#include "guitestbase.h"
 #include "iptablehelpers.h"
 #include "messages/infomessage.h"
 #include "messages/messageerr.h"
-#include "guitestbase.h"
 #include "scanhelpers.h"
 #include "testfiles.h"
 

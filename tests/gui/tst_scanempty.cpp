@@ -25,7 +25,6 @@ class TestScanEmpty : public GuiTestBase
     void noUnit_data();
     void noUnit();
     void broadcastCannotBeSent();
-
 };
 
 void TestScanEmpty::noUnit_data()

@@ -47,7 +47,6 @@ class TestScanTable : public GuiTestBase
     void firstScanReadsTheFile_data();
     void firstScanReadsTheFile();
     void tableSavedInEditorIsProbedNext();
-
 };
 
 void TestScanTable::firstScanReadsTheFile_data()
