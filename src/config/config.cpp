@@ -3,12 +3,14 @@
 
 #include "newpas.h"
 
+#include "messages/messagecolours.h"
 #include "messages/messageerr.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -17,10 +19,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QSpinBox>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyle>
 #include <QToolBox>
 #include <QVBoxLayout>
@@ -156,7 +157,7 @@ QWidget* makePage(QWidget* toolBox, const char* name)
 void paintBlue(QLabel* label)
 {
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    p.setColor(QPalette::WindowText, messageColour(MessageRole::EditorLabel));
     label->setPalette(p);
 }
 
@@ -963,7 +964,7 @@ void Config::reportBadField(ConfigCheck check)
         bad = {wrongMac, 0, lineEditMac2};
         break;
     }
-    m_errorBox->ShowText(tr(bad.message), m_messageColor);
+    m_errorBox->ShowText(tr(bad.message), messageColour(MessageRole::InputError));
     m_errorBox->show();
     toolBox1->setCurrentIndex(bad.page);
     bad.field->setFocus();

@@ -2,7 +2,6 @@
 
 #include "core/configrecord.h"
 
-#include <QColor>
 #include <QDialog>
 #include <QString>
 
@@ -270,7 +269,6 @@ class Config : public QDialog
     QString m_serial;
     QString m_firmware;
     quint32 m_unitAddress = 0;
-    const QColor m_messageColor{100, 10, 10};
     ConfigRecordBuffer m_buffer;
     ConfigRecord m_record;
     MessageErr* m_errorBox = nullptr;

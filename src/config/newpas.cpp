@@ -1,9 +1,9 @@
 #include "newpas.h"
 #include "messages/formbutton.h"
 
+#include "messages/messagecolours.h"
 #include "messages/messageerr.h"
 
-#include <QColor>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -121,7 +121,7 @@ void NewPas::refuse(const QString& message)
 {
     auto* box = new MessageErr(this, "meser", true, {});
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->ShowText(message, QColor(100, 10, 10));
+    box->ShowText(message, messageColour(MessageRole::InputError));
     box->show();
     newPassword = currentPassword;
 }

@@ -161,7 +161,7 @@ bool DeviceLink::ReceivePacket(unsigned char* out, bool showError)
         m_spareTimer[0] = m_spareTimer[1] = kStoppedTimer;
         m_receiveMode = 1;
         if (showError)
-            m_host->showLinkError(QString::fromLatin1(kNoReplyText), 100, 10, 10);
+            m_host->showLinkError(QString::fromLatin1(kNoReplyText), MessageRole::NoReply);
     }
     return false;
 }

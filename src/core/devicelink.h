@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datagramsocket.h"
+#include "messagerole.h"
 #include "protocol.h"
 #include "requests.h"
 
@@ -23,7 +24,7 @@ public:
     // Stops every timer of the window.
     virtual void killAllLinkTimers() = 0;
     // Shows a message in the window's shared error box without blocking.
-    virtual void showLinkError(const QString& text, int red, int green, int blue) = 0;
+    virtual void showLinkError(const QString& text, MessageRole role) = 0;
     // Operation timer index was running when a stop of all operation timers
     // (or of every timer) ended it. A timer stopped on its own is not told.
     virtual void operationTimerInterrupted(int index) { Q_UNUSED(index); }

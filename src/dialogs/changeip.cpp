@@ -2,9 +2,9 @@
 #include "messages/formbutton.h"
 
 #include "core/ipv4.h"
+#include "messages/messagecolours.h"
 #include "messages/messageerr.h"
 
-#include <QColor>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -123,7 +123,7 @@ quint32 ChangeIP::GetNewIP()
     auto* box = new MessageErr(this, "mse", true, {});
     // The box goes when the operator closes it; until then it keeps the prompt.
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->ShowText(tr("You entered wrong IP address."), QColor(10, 10, 140));
+    box->ShowText(tr("You entered wrong IP address."), messageColour(MessageRole::AddressError));
     box->show();
     return 0;
 }

@@ -5,9 +5,9 @@
 #include "core/ipv4.h"
 #include "filechooser.h"
 #include "messages/infomessage.h"
+#include "messages/messagecolours.h"
 #include "messages/messageerr.h"
 
-#include <QColor>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -19,9 +19,6 @@
 
 namespace
 {
-
-const QColor kErrorColour(10, 10, 160);
-const QColor kQuestionColour(0, 0, 140);
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* icon)
 {
@@ -195,7 +192,7 @@ void IPtable::WrongIp(QString textik)
 {
     auto* box = new MessageErr(this, "errmes", true, {});
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->ShowText(textik, kErrorColour);
+    box->ShowText(textik, messageColour(MessageRole::IpTableError));
     // The editor's messages are plain text: a file name that looks like
     // markup is shown as it is.
     box->textLabelMeEr->setTextFormat(Qt::PlainText);
@@ -235,7 +232,8 @@ void IPtable::export_tab()
         return;
     if (QFileInfo::exists(name)) {
         InfoMessage question(this, "infomess", true, {});
-        question.showText(tr("File %1 exists.\nDo you want rewrite it?").arg(name), kQuestionColour);
+        question.showText(tr("File %1 exists.\nDo you want rewrite it?").arg(name),
+                          messageColour(MessageRole::Question));
         question.textLabel6->setTextFormat(Qt::PlainText);
         if (question.exec() != QDialog::Accepted)
             return;

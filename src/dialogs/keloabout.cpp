@@ -1,4 +1,5 @@
 #include "keloabout.h"
+#include "messages/messagecolours.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -20,7 +21,7 @@ KeloAbout::KeloAbout(QWidget* parent, const char* name, Qt::WindowFlags fl) : QW
     textLabel7 = new QLabel(this);
     textLabel7->setObjectName("textLabel7");
     QPalette p = textLabel7->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 127));
+    p.setColor(QPalette::WindowText, messageColour(MessageRole::AboutText));
     textLabel7->setPalette(p);
     KeloAboutLayout->addWidget(textLabel7);
 

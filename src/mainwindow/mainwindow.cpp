@@ -284,7 +284,6 @@ void MainWindow::init()
     MainTable->setColumnWidth(3, 80);
     m_currentRow = 0;
     m_link.init();
-    std::fill(std::begin(m_duplicateKey), std::end(m_duplicateKey), 0);
     m_writing = new Writing(this, "Wri", false, {});
     m_tableSelection = 1;
     m_errorBox = new MessageErr(this, "mes", true, {});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/devicelink.h"
+#include "core/discovery.h"
 #include "core/firmwareimage.h"
 
 #include <QDialog>
@@ -114,7 +115,7 @@ protected:
     int startLinkTimer(int msecs) override;
     void killLinkTimer(int id) override;
     void killAllLinkTimers() override;
-    void showLinkError(const QString& text, int red, int green, int blue) override;
+    void showLinkError(const QString& text, MessageRole role) override;
     void operationTimerInterrupted(int index) override;
 
     QGridLayout* MainWindowLayout;
@@ -142,11 +143,8 @@ private:
     int m_currentRow = 0;
     QString m_serialTexts[20];
     QString m_firmwareTexts[20];
-    unsigned char m_duplicateKey[DeviceLink::kBufferSize] = {};
     unsigned char m_ipTable[80] = {};
     quint8 m_tableSelection = 0;
-    // Whether the last ProbeAddress got its request out.
-    bool m_probeSent = false;
 
     Writing* m_writing = nullptr;
     MessageErr* m_errorBox = nullptr;
@@ -160,7 +158,9 @@ private:
     void blankTable();
     // Puts a found unit into a row: its address text, name, events and
     // firmware, and the row's serial and firmware texts.
-    void fillRow(int row, const unsigned char* reply, const QString& addressText);
+    void fillRow(int row, const IdentifyReply& found, const QString& addressText);
+    // What the scan tells the operator, in the shared error box.
+    void showScanOutcome(const Discovery::Outcome& outcome);
     void setUnitButtonsEnabled(bool enabled);
     // One keep-alive probe of the target.
     void keepAliveTick();

@@ -43,7 +43,7 @@ bool MainWindow::promptPassword()
 void MainWindow::handleWrongPassword()
 {
     StopAllTimers();
-    showLinkError(tr("You entered incorrect password.\nAccess denied."), 180, 30, 30);
+    showLinkError(tr("You entered incorrect password.\nAccess denied."), MessageRole::AccessDenied);
     m_link.setPassword(QString());
 }
 
@@ -73,7 +73,7 @@ bool MainWindow::guardedUnitRequest(UnitRequest which)
             m_link.startOperationTimer(DeviceLink::kDefaultsRescanTimer, DeviceLink::kRescanDelayMs);
         return true;
     default:
-        showLinkError(tr(member.refusalText), 150, 10, 10);
+        showLinkError(tr(member.refusalText), MessageRole::Error);
         return false;
     }
 }
@@ -133,7 +133,7 @@ int MainWindow::ApplyNewIP(quint32 newAddress)
     if (reply.outcome == Outcome::Accepted)
         showInformation(tr("New IP address  was accepted.<br>Please wait for Kelo's restart."));
     else
-        showLinkError(tr("New IP address wasn't set."), 150, 10, 10);
+        showLinkError(tr("New IP address wasn't set."), MessageRole::Error);
 
     return m_link.startOperationTimer(DeviceLink::kAddressRescanTimer, DeviceLink::kRescanDelayMs);
 }

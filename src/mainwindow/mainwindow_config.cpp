@@ -45,10 +45,10 @@ bool MainWindow::WriteConfiguration(int length)
         return true;
     case Outcome::WrongPassword:
         // Unlike the guarded commands, the write keeps the password and the timers.
-        showLinkError(tr("Incorrect password."), 150, 10, 10);
+        showLinkError(tr("Incorrect password."), MessageRole::Error);
         return false;
     default:
-        showLinkError(tr("ERROR: New configuration wasn't accepted."), 150, 10, 10);
+        showLinkError(tr("ERROR: New configuration wasn't accepted."), MessageRole::Error);
         return false;
     }
 }

@@ -1,6 +1,7 @@
 // Discovery, unit selection, the keep-alive probe and the timer dispatch.
 #include "mainwindow.h"
 
+#include "core/discovery.h"
 #include "core/identifyreply.h"
 #include "core/iptablefile.h"
 #include "core/ipv4.h"
@@ -15,19 +16,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace
 {
 
-constexpr int kRows = 20;
+constexpr int kRows = ScanRows::kRows;
 constexpr int kColumns = 4;
-constexpr int kLastRow = kRows - 1;
-constexpr int kAttempts = 20;
-// The largest datagram a scan read may return.
-constexpr int kScanBufferSize = 12288;
-constexpr int kKeyLength = 6;
-constexpr int kKeyArea = 100;
 
 constexpr int kKeepAliveFirst = 1000;
 constexpr int kKeepAliveNext = 2000;
@@ -48,9 +43,8 @@ void MainWindow::blankTable()
                 item->setText(QString());
 }
 
-void MainWindow::fillRow(int row, const unsigned char* reply, const QString& addressText)
+void MainWindow::fillRow(int row, const IdentifyReply& found, const QString& addressText)
 {
-    const IdentifyReply found = IdentifyReply::decode(reply, IdentifyReply::kLength);
     const QString texts[kColumns] = {found.name, found.eventsText(), addressText, found.firmwareText()};
     for (int c = 0; c < kColumns; ++c) {
         if (QTableWidgetItem* item = MainTable->item(row, c))
@@ -77,116 +71,60 @@ void MainWindow::Scan()
 
     blankTable();
     m_tableSelection = 1;
-    m_link.recreateSocket();
-    std::vector<unsigned char> work(kScanBufferSize, 0);
-    int fill = 0;
-    m_link.resetFailures();
-    m_link.stopEverything();
     MainTable->setFocus();
-
-    m_link.resetDatagramLength();
-    work[0] = Protocol::kIdentifyClass;
-    // A broadcast that could not leave (no route, say) is no silence of the
-    // units: the operator is told why. The socket keeps the error, so the
-    // collection below reads nothing.
-    if (!m_link.sendTo(DeviceLink::kBroadcast, work.data(), Protocol::kRequestLength))
-        showLinkError(tr("The scan request could not be sent:\n%1").arg(m_link.errorString()), 150, 10, 10);
-    std::fill_n(work.begin(), DeviceLink::kBufferSize, 0);
 
     // The scan keeps the event loop waiting, so the window is repainted by
     // hand after every step; processing events here would let timers fire.
-    auto* progress = new Download(this, "mse", true, {});
-    progress->setWindowTitle(QStringLiteral("Scaning..."));
-    progress->SetProg(0, kLastRow);
-    progress->show();
-    progress->repaint();
-    m_link.waitForData(1000);
-
-    std::fill_n(m_duplicateKey, kKeyArea, 0);
-    int keyOffset = 0;
-
-    // A unit may answer twice in a row: a datagram that repeats, at the key
-    // offset, the key of the one before it is dropped.
-    auto takeUnlessRepeated = [&]() {
-        if (std::memcmp(work.data() + keyOffset, m_duplicateKey, kKeyLength) == 0)
-            std::fill(work.begin(), work.end(), 0);
-        else
-            std::memcpy(m_duplicateKey, work.data(), kKeyLength);
-        m_link.resetFailures();
-    };
-    auto listFind = [&](const QString& addressText) {
-        if (!isIdentifyReply(work.data()))
-            return;
-        fillRow(fill, work.data(), addressText);
-        std::memcpy(m_duplicateKey, work.data() + IdentifyReply::kMacOffset, kKeyLength);
-        keyOffset = IdentifyReply::kMacOffset;
-        fill = std::min(fill + 1, kLastRow);
-    };
-
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::fill(work.begin(), work.end(), 0);
-        const qint64 n = m_link.readWaitRead(work.data(), kScanBufferSize, 100, 300);
-        if (n < 0) {
-            if (m_link.countFailure() > kAttempts - 1) {
-                StopAllTimers();
-                showLinkError(tr("No  device was found.\nPlease check connection and power source."), 100, 10,
-                              10);
-                break;
-            }
+    std::unique_ptr<Download> progress;
+    Discovery::Callbacks callbacks;
+    callbacks.phaseStarted = [&](Discovery::Phase phase, int total) {
+        if (phase == Discovery::Phase::Broadcast) {
+            progress = std::make_unique<Download>(this, "mse", true, Qt::WindowFlags());
+            progress->setWindowTitle(QStringLiteral("Scaning..."));
         } else {
-            takeUnlessRepeated();
-            // A reply too short to carry the unit's address names no unit
-            // that the commands could reach.
-            if (n >= IdentifyReply::kAddressEnd)
-                listFind(IdentifyReply::decode(work.data(), IdentifyReply::kLength).addressText());
+            // Row 0's unit becomes current at once; the table phase fills
+            // the rows after the broadcast's finds all the same.
+            MainTable->setCurrentCell(0, 0);
+            progress->setWindowTitle(QStringLiteral("IP table searching..."));
         }
-        progress->SetProg(attempt, kLastRow);
+        progress->SetProg(0, total);
+        progress->show();
         progress->repaint();
-    }
-
-    // The IP table phase: entries from 0 on, one per attempt left.
-    MainTable->setCurrentCell(0, 0);
-    const int broadcastFinds = fill;
-    progress->setWindowTitle(QStringLiteral("IP table searching..."));
-    progress->SetProg(0, kLastRow - broadcastFinds);
-    progress->show();
-    progress->repaint();
-    int probes = 0;
-    m_link.resetFailures();
-    std::fill_n(m_duplicateKey, kKeyArea, 0);
-
-    for (int attempt = broadcastFinds; attempt < kAttempts; ++attempt) {
-        std::fill(work.begin(), work.end(), 0);
-        const unsigned char* entry = m_ipTable + 4 * (attempt - broadcastFinds);
-        const QString addressText = ipBytesToText(entry);
-        bool found = false;
-        // An empty entry is not probed, and counts as a miss; a probe that
-        // could not be sent checked nothing.
-        if (::BytesToIP(entry) != 0) {
-            found = ProbeAddress(addressText, work.data());
-            if (m_probeSent)
-                ++probes;
-        }
-        if (found) {
-            takeUnlessRepeated();
-            listFind(addressText);
-        } else {
-            if (m_link.countFailure() > kAttempts - 1 && broadcastFinds == 0) {
-                StopAllTimers();
-                if (probes >= 1)
-                    showLinkError(QString::number(probes) +
-                                      tr(" IP addresses from IP table checked,\nbut no devices found."),
-                                  100, 10, 10);
-                break;
-            }
-        }
-        progress->SetProg(attempt, kLastRow);
+    };
+    callbacks.progressed = [&](int step, int total) {
+        progress->SetProg(step, total);
         progress->repaint();
-    }
+    };
+    callbacks.found = [this](int row, const IdentifyReply& unit, const QString& addressText) {
+        fillRow(row, unit, addressText);
+    };
+    callbacks.told = [this](const Discovery::Outcome& outcome) { showScanOutcome(outcome); };
+
+    Discovery(m_link, std::move(callbacks)).run(m_ipTable);
 
     progress->close();
-    delete progress;
+    progress.reset();
     actualize();
+}
+
+void MainWindow::showScanOutcome(const Discovery::Outcome& outcome)
+{
+    switch (outcome.kind) {
+    case Discovery::Outcome::NotSent:
+        showLinkError(tr("The scan request could not be sent:\n%1").arg(outcome.reason), MessageRole::Error);
+        break;
+    case Discovery::Outcome::NoDevice:
+        showLinkError(tr("No  device was found.\nPlease check connection and power source."), MessageRole::NoReply);
+        break;
+    case Discovery::Outcome::NoneInTable:
+        showLinkError(QString::number(outcome.count) +
+                          tr(" IP addresses from IP table checked,\nbut no devices found."),
+                      MessageRole::NoReply);
+        break;
+    case Discovery::Outcome::Found:
+    case Discovery::Outcome::Nothing:
+        break;
+    }
 }
 
 bool MainWindow::ProbeAddress(QString address, unsigned char* out)
@@ -195,7 +133,7 @@ bool MainWindow::ProbeAddress(QString address, unsigned char* out)
     // is sent to 0.0.0.0.
     unsigned char bytes[4] = {0, 0, 0, 0};
     ::IPTextToBytes(address, bytes);
-    return m_link.identifyProbe(::BytesToIP(bytes), out, &m_probeSent);
+    return m_link.identifyProbe(::BytesToIP(bytes), out);
 }
 
 void MainWindow::actualize()

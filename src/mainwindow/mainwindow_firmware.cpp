@@ -5,9 +5,9 @@
 #include "dialogs/filechooser.h"
 #include "messages/infomes2.h"
 #include "messages/infomessage.h"
+#include "messages/messagecolours.h"
 #include "messages/writing.h"
 
-#include <QColor>
 #include <QScopedValueRollback>
 #include <QTextDocument>
 
@@ -34,7 +34,7 @@ bool MainWindow::Firmware()
     m_link.recreateSocket();
     InfoMessage question(this, "info", true);
     question.showText(tr("You are going to upload new firmware into Norvane device.\nAre you sure?"),
-                      QColor(200, 0, 0));
+                      messageColour(MessageRole::Warning));
     if (question.exec() == QDialog::Accepted)
         PrepareFirmwareUpload();
     return true;
@@ -57,7 +57,8 @@ bool MainWindow::PrepareFirmwareUpload()
     if (name.isEmpty())
         return false;
     const auto showInvalidFile = [this, &name] {
-        showLinkError(shownAsWritten(tr("File %1\nisn't valid firmware file.").arg(name)), 150, 10, 10);
+        showLinkError(shownAsWritten(tr("File %1\nisn't valid firmware file.").arg(name)),
+                      MessageRole::Error);
     };
     switch (m_firmware->load(name)) {
     case FirmwareImage::Load::Ok:
@@ -68,12 +69,12 @@ bool MainWindow::PrepareFirmwareUpload()
         showInvalidFile();
         return false;
     case FirmwareImage::Load::Unreadable:
-        showLinkError(tr("The firmware file can't be read."), 150, 10, 10);
+        showLinkError(tr("The firmware file can't be read."), MessageRole::Error);
         return false;
     case FirmwareImage::Load::TooLarge:
         showLinkError(tr("The file is too large for a firmware image.\nAn image holds at most %1 bytes.")
                           .arg(FirmwareImage::kBufferSize),
-                      150, 10, 10);
+                      MessageRole::Error);
         return false;
     }
 
@@ -84,19 +85,20 @@ bool MainWindow::PrepareFirmwareUpload()
         showInvalidFile();
         return false;
     case FirmwareImage::Check::BadChecksum:
-        showLinkError(tr("Check sum is Incorrect."), 150, 10, 10);
+        showLinkError(tr("Check sum is Incorrect."), MessageRole::Error);
         return false;
     }
     if (!m_firmware->fitsOneUpload()) {
         showLinkError(tr("Firmware is too large to be uploaded.\nFirmware may have at most %1 bytes.")
                           .arg(FirmwareImage::kMaxPayload),
-                      150, 10, 10);
+                      MessageRole::Error);
         return false;
     }
 
     const QString version = m_firmware->versionText();
     InfoMessage question(this, "info", true);
-    question.showText(tr("Firmware version: %1.\nDo you want continue?").arg(version), QColor(0, 0, 120));
+    question.showText(tr("Firmware version: %1.\nDo you want continue?").arg(version),
+                      messageColour(MessageRole::VersionQuestion));
     if (question.exec() != QDialog::Accepted)
         return false;
 
@@ -113,7 +115,7 @@ bool MainWindow::PrepareFirmwareUpload()
         return false;
     case Outcome::ImageRefused:
         StopAllTimers();
-        showLinkError(tr("This firmware can't be uploaded."), 180, 30, 30);
+        showLinkError(tr("This firmware can't be uploaded."), MessageRole::AccessDenied);
         return false;
     default:
         return false;
@@ -145,7 +147,7 @@ void MainWindow::uploadInterrupted()
     if (m_pumpTicking)
         return;
     m_writing->close();
-    showLinkError(tr("Uploading was stopped before Kelo device got the whole firmware."), 150, 10, 10);
+    showLinkError(tr("Uploading was stopped before Kelo device got the whole firmware."), MessageRole::Error);
 }
 
 void MainWindow::firmwareTick()
@@ -169,7 +171,7 @@ void MainWindow::firmwareTick()
         // An answer already on its way is taken now, so that no later
         // request can take it for its own.
         m_link.takeStrayReply();
-        showLinkError(tr("Uploading was canceled by user."), 150, 10, 10);
+        showLinkError(tr("Uploading was canceled by user."), MessageRole::Error);
         return;
     }
 
@@ -179,8 +181,8 @@ void MainWindow::firmwareTick()
         if (m_link.countFailure() > kGiveUpAfter) {
             endUpload(true);
             showLinkError(
-                tr("There is no reply from kelo device.\nPlease check connection and power source."), 100, 10,
-                10);
+                tr("There is no reply from kelo device.\nPlease check connection and power source."),
+                MessageRole::NoReply);
         }
         return;
     }
@@ -196,11 +198,11 @@ void MainWindow::firmwareTick()
         endUpload(false);
         showLinkError(tr("This firmware can't be used with this device.\nFirmware version: %1")
                           .arg(m_firmware->versionText()),
-                      150, 10, 10);
+                      MessageRole::Error);
         break;
     case DataCode::UnitBlocked:
         endUpload(false);
-        showLinkError(tr("Kelo device is blocked,\nYou can't upload new firmware."), 150, 10, 10);
+        showLinkError(tr("Kelo device is blocked,\nYou can't upload new firmware."), MessageRole::Error);
         break;
     case DataCode::ImageComplete: {
         endUpload(false);
@@ -213,7 +215,7 @@ void MainWindow::firmwareTick()
     }
     case DataCode::CrcError:
         endUpload(false);
-        showLinkError(tr("CRC error."), 150, 10, 10);
+        showLinkError(tr("CRC error."), MessageRole::Error);
         break;
     default:
         break;
@@ -221,12 +223,13 @@ void MainWindow::firmwareTick()
 
     if (m_link.failureCount() > kGiveUpAfter) {
         endUpload(true);
-        showLinkError(tr("Timeout to send one packet. Uploading aborted."), 100, 10, 10);
+        showLinkError(tr("Timeout to send one packet. Uploading aborted."), MessageRole::NoReply);
     }
     // The unit has had every chunk an upload can carry and has not said the
     // image is complete.
     if (m_sequence >= FirmwareImage::kMaxChunks) {
         endUpload(false);
-        showLinkError(tr("Kelo device didn't confirm the new firmware.\nUploading aborted."), 150, 10, 10);
+        showLinkError(tr("Kelo device didn't confirm the new firmware.\nUploading aborted."),
+                      MessageRole::Error);
     }
 }

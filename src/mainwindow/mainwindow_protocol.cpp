@@ -5,9 +5,8 @@
 
 #include "core/base64.h"
 #include "core/ipv4.h"
+#include "messages/messagecolours.h"
 #include "messages/messageerr.h"
-
-#include <QColor>
 
 quint32 MainWindow::BytesToIP(unsigned char* bytes)
 {
@@ -68,9 +67,9 @@ void MainWindow::killAllLinkTimers()
     m_timers.clear();
 }
 
-void MainWindow::showLinkError(const QString& text, int red, int green, int blue)
+void MainWindow::showLinkError(const QString& text, MessageRole role)
 {
-    m_errorBox->ShowText(text, QColor(red, green, blue));
+    m_errorBox->ShowText(text, messageColour(role));
     m_errorBox->show();
 }
 

@@ -7,7 +7,8 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 const QString kUnitAddress = QStringLiteral("10.77.0.10");
 const QString kStranger = QStringLiteral("10.77.0.250");
@@ -16,7 +17,7 @@ const QString kStranger = QStringLiteral("10.77.0.250");
 // and its error box is a list of the messages shown.
 class Host : public QObject, public LinkHost
 {
-public:
+  public:
     int startLinkTimer(int msecs) override
     {
         const int id = startTimer(msecs);
@@ -34,16 +35,16 @@ public:
             killTimer(id);
         running.clear();
     }
-    void showLinkError(const QString& text, int r, int g, int b) override
+    void showLinkError(const QString& text, MessageRole role) override
     {
         messages.append(text);
-        colours.append({r, g, b});
+        roles.append(role);
     }
     void operationTimerInterrupted(int index) override { interrupted.append(index); }
     QSet<int> running;
     QList<int> interrupted;
     QStringList messages;
-    QList<QList<int>> colours;
+    QList<MessageRole> roles;
 };
 
 QByteArray bytesOf(const unsigned char* data, int n)
@@ -57,7 +58,7 @@ class TestDeviceLink : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init();
     void cleanup();
 
@@ -83,7 +84,7 @@ private Q_SLOTS:
     void socketErrorSticksUntilReplaced();
     void identifyProbeLengthAndSender();
 
-private:
+  private:
     void useUnit();
     void giveSocketItsPort();
 
@@ -215,7 +216,7 @@ void TestDeviceLink::missWithFlagZeroStopsEverything()
     // The counter outlives the flag: the next miss with the message shows it.
     QVERIFY(!m_link->ReceivePacket(out, true));
     QCOMPARE(m_host->messages, QStringList{QString::fromLatin1(DeviceLink::kNoReplyText)});
-    QCOMPARE(m_host->colours.first(), (QList<int>{100, 10, 10}));
+    QCOMPARE(m_host->roles.first(), MessageRole::NoReply);
 }
 
 void TestDeviceLink::stopAllTimersSparesKeepAlive()

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the program's icons and writes them as PNG files next to this script.
+"""Draws the program's icons and writes them as PNG files into src/images/.
 
 Only the standard library is used (zlib for the PNG data), so the pictures can
-be redrawn anywhere:  python3 src/images/make_icons.py
+be redrawn anywhere:  python3 scripts/make_icons.py
 
 Every picture is built from a few filled shapes, each given as a test of
 whether a point lies inside it; a pixel's coverage is the share of a grid of
@@ -544,10 +544,10 @@ ICONS = [
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
+    images = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "src", "images")
     for name, draw, colours in ICONS:
         canvas = draw()
-        path = os.path.join(here, name)
+        path = os.path.join(images, name)
         if colours:
             write_palette_png(path, canvas, colours, (239, 239, 239))
         else:
