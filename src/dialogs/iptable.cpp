@@ -3,11 +3,11 @@
 
 #include "core/iptablefile.h"
 #include "core/ipv4.h"
+#include "filechooser.h"
 #include "messages/infomessage.h"
 #include "messages/messagecolours.h"
 #include "messages/messageerr.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -201,19 +201,15 @@ void IPtable::WrongIp(QString textik)
 
 QString IPtable::chooseOpenFile()
 {
-    if (m_openChooser)
-        return m_openChooser();
-    return QFileDialog::getOpenFileName(this, tr("Choose a filename with configuration"), QString(),
+    return FileChooser::getOpenFileName(this, tr("Choose a filename with configuration"),
                                         tr("All   (*.*);;IP table   (*.dat)"));
 }
 
 QString IPtable::chooseSaveFile()
 {
     // The editor asks its own question before it overwrites a file.
-    if (m_saveChooser)
-        return m_saveChooser();
-    return QFileDialog::getSaveFileName(this, tr("Choose a filename to save configuration"), QString(),
-                                        tr("All   (*.*);;IP Table   (*.dat)"), nullptr,
+    return FileChooser::getSaveFileName(this, tr("Choose a filename to save configuration"),
+                                        tr("All   (*.*);;IP Table   (*.dat)"),
                                         QFileDialog::DontConfirmOverwrite);
 }
 

@@ -4,8 +4,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
-
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -78,12 +76,6 @@ class IPtable : public QDialog
     // Field n (1 to 20).
     QLineEdit* field(int n) const { return m_fields[n - 1]; }
 
-    // Where import and export get their file names: the file dialogs, unless
-    // something else is set (an empty name means cancelled).
-    using FileChooser = std::function<QString()>;
-    void setOpenFileChooser(FileChooser chooser) { m_openChooser = std::move(chooser); }
-    void setSaveFileChooser(FileChooser chooser) { m_saveChooser = std::move(chooser); }
-
   Q_SIGNALS:
     // The table was saved into the settings file: the 80 bytes written.
     void settingsSaved(const QByteArray& table);
@@ -117,6 +109,4 @@ class IPtable : public QDialog
 
     QLabel* m_labels[kFields];
     QLineEdit* m_fields[kFields];
-    FileChooser m_openChooser;
-    FileChooser m_saveChooser;
 };

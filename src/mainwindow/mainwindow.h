@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QGridLayout;
@@ -82,10 +81,6 @@ public:
     QString serialText(int row) const;
     QString firmwareText(int row) const;
 
-    // Where the upload takes the firmware file's name from: the open-file
-    // dialog, unless a chooser is set (tests give one).
-    using FirmwareFileChooser = std::function<QString()>;
-    void setFirmwareFileChooser(FirmwareFileChooser chooser) { m_firmwareChooser = std::move(chooser); }
     const FirmwareImage* firmwareImage() const { return m_firmware.get(); }
 
 public Q_SLOTS:
@@ -204,7 +199,6 @@ private:
     // Another command stopped the pump's timer.
     void uploadInterrupted();
 
-    FirmwareFileChooser m_firmwareChooser;
     // The image of the last upload; it stays for the pump.
     std::unique_ptr<FirmwareImage> m_firmware;
     // Chunks acknowledged, which is also the index of the chunk being sent.

@@ -2,12 +2,12 @@
 // the packet pump that sends the image chunk by chunk, one per timer tick.
 #include "mainwindow.h"
 
+#include "dialogs/filechooser.h"
 #include "messages/infomes2.h"
 #include "messages/infomessage.h"
 #include "messages/messagecolours.h"
 #include "messages/writing.h"
 
-#include <QFileDialog>
 #include <QScopedValueRollback>
 #include <QTextDocument>
 
@@ -42,9 +42,7 @@ bool MainWindow::Firmware()
 
 QString MainWindow::chooseFirmwareFile()
 {
-    if (m_firmwareChooser)
-        return m_firmwareChooser();
-    return QFileDialog::getOpenFileName(this, tr("Choose a filename with Firmware"), QString(),
+    return FileChooser::getOpenFileName(this, tr("Choose a filename with Firmware"),
                                         tr("(*.bin);;All   (*.*)"));
 }
 

@@ -2,6 +2,7 @@
 // a save into the settings file, that cannot be written leave the old file
 // byte for byte as it was and no temporary file beside it, and the operator
 // is told. Runs on the small file system that tests/fulldisk/run mounts.
+#include "dialogs/filechooser.h"
 #include "dialogs/iptable.h"
 #include "gui/iptablehelpers.h"
 #include "gui/scanhelpers.h"
@@ -91,6 +92,7 @@ void TestFullDisk::init()
 
 void TestFullDisk::cleanup()
 {
+    FileChooser::clearNextFileName();
     m_window.reset();
     QFile::remove(kFiller);
 }
@@ -121,7 +123,7 @@ void TestFullDisk::exportKeepsTheOldFile()
     put(name, Start::Bytes, pattern(100));
     IPtable* editor = open();
     QVERIFY(editor);
-    editor->setSaveFileChooser([name] { return name; });
+    FileChooser::setNextFileName(name);
     fillDisk();
     const QStringList before = filesHere();
 
@@ -133,6 +135,7 @@ void TestFullDisk::exportKeepsTheOldFile()
 
     // With room again the same export replaces the file.
     QVERIFY(QFile::remove(kFiller));
+    FileChooser::setNextFileName(name);
     QVERIFY(!answerQuestion(editor->pushButtonIPExp, true).isEmpty());
     QCOMPARE(errorShown(), QString());
     QCOMPARE(contents(name), table());

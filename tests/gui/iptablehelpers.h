@@ -5,13 +5,12 @@
 
 #include "messages/infomessage.h"
 #include "messages/messageerr.h"
+#include "modal.h"
 
-#include <QApplication>
 #include <QByteArray>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -44,22 +43,15 @@ inline QList<MessageErr*> shownErrors(QWidget* editor)
 inline QString answerQuestion(QPushButton* button, bool yes)
 {
     QString text;
-    QTimer answerer;
-    answerer.setInterval(0);
-    QObject::connect(&answerer, &QTimer::timeout, [&text, &answerer, yes] {
-        auto* q = qobject_cast<InfoMessage*>(QApplication::activeModalWidget());
-        if (!q)
-            return;
-        answerer.stop();
-        auto closer = qScopeGuard([q] { q->close(); });
+    const QPointer<QTimer> answer = answerModal<InfoMessage>([&text, yes](InfoMessage* q) {
         QCOMPARE(q->objectName(), QStringLiteral("infomess"));
         QCOMPARE(q->textLabel6->palette().color(QPalette::WindowText), QColor(0, 0, 140));
         QCOMPARE(q->textLabel6->textFormat(), Qt::PlainText);
         text = q->textLabel6->text();
         QTest::mouseClick(yes ? q->pushButtonInf1 : q->pushButtonInf2, Qt::LeftButton);
     });
-    answerer.start();
     QTest::mouseClick(button, Qt::LeftButton);
+    withdrawModalAnswer(answer);
     return text;
 }
 

@@ -5,29 +5,96 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 
-inline void closeActiveModal()
+namespace modal
 {
-    if (QWidget* w = QApplication::activeModalWidget())
-        w->close();
+
+// The answers queued and not given yet.
+inline QList<QPointer<QTimer>>& pending()
+{
+    static QList<QPointer<QTimer>> answers;
+    return answers;
 }
 
-// Queues action for the dialog of class D that the next exec() opens. The
-// dialog is closed afterwards whatever happened, so that a failed check
-// cannot leave the test waiting.
-template <class D> void answerModal(std::function<void(D*)> action)
+// Closes the dialog and every modal window still open over it.
+inline void closeFromTop(const QPointer<QWidget>& dialog)
 {
-    QTimer::singleShot(0, [action] {
-        auto closer = qScopeGuard(closeActiveModal);
+    while (dialog && dialog->isVisible()) {
+        QWidget* top = QApplication::activeModalWidget();
+        if (!top)
+            break;
+        top->close();
+        if (top == dialog || top->isVisible())
+            break;
+    }
+}
+
+} // namespace modal
+
+// Withdraws every answer still queued: for a test's cleanup, where a dialog
+// that was expected did not open.
+inline void dropModalAnswers()
+{
+    for (const QPointer<QTimer>& answer : std::as_const(modal::pending()))
+        delete answer.data();
+    modal::pending().clear();
+}
+
+// Withdraws one answer, given or not.
+inline void withdrawModalAnswer(const QPointer<QTimer>& answer)
+{
+    modal::pending().removeAll(answer);
+    delete answer.data();
+}
+
+// Queues action for the next dialog of class D that runs modally, whatever
+// modal window it opens over; the dialogs queued for open in turn. The
+// dialog (and anything left open over it) is closed afterwards whatever
+// happened, so that a failed check cannot leave the test waiting. Returns
+// the queued answer: deleting it withdraws the answer.
+template <class D> QPointer<QTimer> answerModal(std::function<void(D*)> action)
+{
+    auto* poll = new QTimer;
+    modal::pending().append(poll);
+    const auto answer = [poll, action] {
         auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+        if (!poll->isActive() || !dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        modal::pending().removeAll(poll);
+        // Marked while it is answered, so that no answer queued meanwhile
+        // takes it for the next one.
+        dialog->setProperty("answered", true);
+        auto closer = qScopeGuard([target = QPointer<QWidget>(dialog)] {
+            modal::closeFromTop(target);
+            if (target)
+                target->setProperty("answered", false);
+        });
         action(dialog);
-    });
+    };
+    QObject::connect(poll, &QTimer::timeout, poll, answer);
+    poll->start(10);
+    // A dialog already open is answered at once.
+    QTimer::singleShot(0, poll, answer);
+    return poll;
+}
+
+// Runs dialog modally, action answering it from inside its event loop;
+// returns what exec() returned.
+template <class D, class Action> int execWith(D& dialog, Action action)
+{
+    const QPointer<QTimer> answer = answerModal<D>(std::function<void(D*)>(std::move(action)));
+    const int result = dialog.exec();
+    withdrawModalAnswer(answer);
+    return result;
 }
 
 // Ends a dialog as an operator may: "accept" or "reject" click those

@@ -2,54 +2,22 @@
 
 // Shared by the discovery and keep-alive tests: simulated units with
 // distinct identities, the saved IP table, and the table's rows as the
-// operator reads them.
+// operator reads them. The window and the simulator come from GuiTestBase.
 
 #include "dialogs/iptable.h"
 #include "mainwindow/mainwindow.h"
 #include "sim/simulator.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 namespace scan
 {
-
-// A window and a simulator in a working directory of their own (kconf.ini
-// lives there). setUp from a test's init(), tearDown from its cleanup().
-struct Bench {
-    std::unique_ptr<QTemporaryDir> dir;
-    QString oldCurrent;
-    std::unique_ptr<sim::Simulator> sim;
-    std::unique_ptr<MainWindow> window;
-
-    void setUp()
-    {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        oldCurrent = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir->path()));
-        sim = std::make_unique<sim::Simulator>();
-        window = std::make_unique<MainWindow>();
-        window->show();
-    }
-    void tearDown()
-    {
-        window.reset();
-        sim.reset();
-        if (!oldCurrent.isEmpty())
-            QDir::setCurrent(oldCurrent);
-        dir.reset();
-    }
-};
 
 // Replaces a field's text the way the operator does, input mask and all.
 inline void typeInto(QLineEdit* field, const QString& text)

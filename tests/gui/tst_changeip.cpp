@@ -11,19 +11,6 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include <functional>
-
-namespace
-{
-
-int execWith(ChangeIP& prompt, std::function<void(ChangeIP*)> action)
-{
-    answerModal<ChangeIP>(std::move(action));
-    return prompt.exec();
-}
-
-} // namespace
-
 class TestChangeIP : public QObject
 {
     Q_OBJECT

@@ -1,13 +1,14 @@
 // The clock command from end to end against a simulated unit: the read with
 // its password, the clock editor, and the write with every outcome the
 // operator sees. No control starts the command, so the tests call SetDate.
-#include "core/ipv4.h"
 #include "dialogs/datetime.h"
 #include "editorinput.h"
+#include "guitestbase.h"
 #include "mainwindow/mainwindow.h"
 #include "messages/infomes2.h"
 #include "messages/messageerr.h"
 #include "messages/password.h"
+#include "modal.h"
 #include "simulator.h"
 
 #include <QAbstractEventDispatcher>
@@ -17,9 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -60,14 +59,12 @@ QStringList shown(DateTime* editor)
 
 } // namespace
 
-class TestClock : public QObject
+class TestClock : public GuiTestBase
 {
     Q_OBJECT
 
   private Q_SLOTS:
-    void initTestCase();
     void init();
-    void cleanup();
     void readEditWrite();
     void emptyPasswordSendsNothing_data();
     void emptyPasswordSendsNothing();
@@ -96,41 +93,21 @@ class TestClock : public QObject
         return QAbstractEventDispatcher::instance()->registeredTimers(m_window.get()).size();
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<sim::Simulator> m_sim;
-    std::unique_ptr<MainWindow> m_window;
     int m_prompts = 0;
     int m_editors = 0;
 };
 
-void TestClock::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
-}
-
 void TestClock::init()
 {
-    m_sim = std::make_unique<sim::Simulator>();
+    GuiTestBase::init();
     sim::UnitSettings unit;
     unit.address = kUnit;
     unit.clock = clock(24, 6, 30, 0, 13, 45, 7);
-    m_sim->addUnit(unit);
-    QVERIFY(m_sim->start());
-    m_window = std::make_unique<MainWindow>();
-    // As choosing the unit in the table would.
-    DeviceLink& link = m_window->link();
-    unsigned char bytes[4];
-    LongToIP(sim::addressValue(kUnit), bytes);
-    link.setUnit(bytes);
+    startUnits({unit});
+    // As choosing the unit would.
+    chooseAddress(kUnit);
     m_prompts = 0;
     m_editors = 0;
-}
-
-void TestClock::cleanup()
-{
-    m_window.reset();
-    m_sim.reset();
 }
 
 void TestClock::behave(sim::Request request, sim::Mode mode, int length)
@@ -155,23 +132,19 @@ void TestClock::setDate(const char* password, std::function<void(DateTime*)> inE
 {
     const QString typed = QString::fromLatin1(password);
     const bool accept = password != nullptr;
-    QTimer poll;
-    QPointer<QWidget> answered;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == answered)
-            return;
-        answered = modal;
-        auto closer = qScopeGuard([modal = QPointer<QWidget>(modal)] {
-            if (modal && modal->isVisible())
-                modal->close();
-        });
-        if (auto* prompt = qobject_cast<Password*>(modal)) {
+    // Each answer queues the next one of its kind.
+    QPointer<QTimer> promptAnswer;
+    QPointer<QTimer> editorAnswer;
+    std::function<void()> expectPrompt = [&] {
+        promptAnswer = answerModal<Password>([&](Password* prompt) {
             ++m_prompts;
             QTest::keyClicks(prompt->lineEditPasw, typed);
             QTest::mouseClick(accept ? prompt->pushButtonPswOk : prompt->pushButtonPaswCan, Qt::LeftButton);
-        } else if (auto* editor = qobject_cast<DateTime*>(modal)) {
+            expectPrompt();
+        });
+    };
+    std::function<void()> expectEditor = [&] {
+        editorAnswer = answerModal<DateTime>([&](DateTime* editor) {
             ++m_editors;
             QCOMPARE(editor->objectName(), QStringLiteral("datumacas"));
             QCOMPARE(editor->parent(), m_window.get());
@@ -179,10 +152,14 @@ void TestClock::setDate(const char* password, std::function<void(DateTime*)> inE
                 inEditor(editor);
             else
                 QTest::mouseClick(editor->pushButtonDT1, Qt::LeftButton);
-        }
-    });
-    poll.start();
+            expectEditor();
+        });
+    };
+    expectPrompt();
+    expectEditor();
     m_window->SetDate();
+    withdrawModalAnswer(promptAnswer);
+    withdrawModalAnswer(editorAnswer);
 }
 
 void TestClock::readEditWrite()

@@ -2,11 +2,12 @@
 // main window's buttons against simulated units on the test LAN.
 #include "core/ipv4.h"
 #include "dialogs/changeip.h"
-#include "gui/modal.h"
+#include "guitestbase.h"
 #include "mainwindow/mainwindow.h"
 #include "messages/infomes2.h"
 #include "messages/messageerr.h"
 #include "messages/password.h"
+#include "modal.h"
 #include "sim/simulator.h"
 
 #include <QApplication>
@@ -91,13 +92,12 @@ enum class Button { Defaults, Reset0, Reset1 };
 
 } // namespace
 
-class TestCommands : public QObject
+class TestCommands : public GuiTestBase
 {
     Q_OBJECT
 
   private Q_SLOTS:
     void init();
-    void cleanup();
 
     void guardedRequest_data();
     void guardedRequest();
@@ -118,30 +118,18 @@ class TestCommands : public QObject
 
   private:
     QPushButton* button(Button which) const;
-    void chooseUnit(const QString& address);
     void click(Button which) { QTest::mouseClick(button(which), Qt::LeftButton); }
-
-    std::unique_ptr<sim::Simulator> m_sim;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestCommands::init()
 {
-    m_sim = std::make_unique<sim::Simulator>();
+    GuiTestBase::init();
     sim::UnitSettings unit;
     unit.address = kUnit;
-    m_sim->addUnit(unit);
-    QVERIFY(m_sim->start());
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    chooseUnit(kUnit);
-}
-
-void TestCommands::cleanup()
-{
-    m_window.reset();
-    m_sim.reset();
+    startUnits({unit});
+    // The unit is current as after a selection; the selection itself is not
+    // under test here.
+    chooseAddress(kUnit);
 }
 
 QPushButton* TestCommands::button(Button which) const
@@ -155,19 +143,6 @@ QPushButton* TestCommands::button(Button which) const
         return m_window->pushButtonR1;
     }
     return nullptr;
-}
-
-// Makes the unit current as a selection does; the selection itself is not
-// under test here.
-void TestCommands::chooseUnit(const QString& address)
-{
-    DeviceLink& link = m_window->link();
-    unsigned char bytes[4];
-    LongToIP(sim::addressValue(address), bytes);
-    link.setUnit(bytes);
-    link.aimAtUnit();
-    for (Button b : {Button::Defaults, Button::Reset0, Button::Reset1})
-        button(b)->setEnabled(true);
 }
 
 void TestCommands::guardedRequest_data()

@@ -4,9 +4,9 @@
 #include "config/config.h"
 #include "core/configsample.h"
 #include "editorinput.h"
+#include "gui/modal.h"
 #include "messages/messageerr.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,15 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <QToolBox>
-
-#include <functional>
 
 using configsample::put;
 using configsample::putText;
@@ -55,22 +51,6 @@ QByteArray block(Config& editor)
     QByteArray out(298, '\xEE');
     const int n = editor.GetData(reinterpret_cast<unsigned char*>(out.data()));
     return n == 298 ? out : QByteArray();
-}
-
-// Runs the editor modally and acts on it from inside its event loop.
-int execWith(Config& editor, const std::function<void(Config*)>& action)
-{
-    QTimer::singleShot(0, [&editor, action] {
-        auto closer = qScopeGuard([&editor] {
-            if (editor.errorBox()->isVisible())
-                editor.errorBox()->close();
-            if (editor.isVisible())
-                editor.reject();
-        });
-        QCOMPARE(QApplication::activeModalWidget(), &editor);
-        action(&editor);
-    });
-    return editor.exec();
 }
 
 } // namespace

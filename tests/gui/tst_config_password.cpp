@@ -3,37 +3,16 @@
 #include "config/config.h"
 #include "config/newpas.h"
 #include "core/configsample.h"
+#include "gui/modal.h"
 #include "messages/messageerr.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 namespace
 {
-
-// Acts on the password change dialog once it runs modally.
-void whenNewPasOpens(const std::function<void(NewPas*)>& action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<NewPas*>(QApplication::activeModalWidget());
-        auto closer = qScopeGuard([] {
-            while (QWidget* w = QApplication::activeModalWidget()) {
-                if (qobject_cast<Config*>(w))
-                    break;
-                w->close();
-            }
-        });
-        QVERIFY(dialog);
-        action(dialog);
-    });
-}
 
 void fill(NewPas* dialog, const QString& old, const QString& new1, const QString& new2)
 {
@@ -118,7 +97,7 @@ void TestConfigPassword::check()
 
     NewPas dialog(nullptr, "newpassword", true);
     dialog.SetOldPassword("abcd");
-    whenNewPasOpens([&](NewPas* d) {
+    const int result = execWith(dialog, [&](NewPas* d) {
         fill(d, old, new1, new2);
         QTest::mouseClick(d->pushButtonNP1, Qt::LeftButton);
         if (message.isEmpty())
@@ -135,7 +114,6 @@ void TestConfigPassword::check()
         // The operator gives up.
         QTest::mouseClick(d->pushButtonNP2, Qt::LeftButton);
     });
-    const int result = dialog.exec();
     QCOMPARE(result, int(message.isEmpty() ? QDialog::Accepted : QDialog::Rejected));
     QCOMPARE(dialog.GetNewPassword(), message.isEmpty() ? new1 : QString("abcd"));
 }
@@ -149,7 +127,7 @@ void TestConfigPassword::changeReachesRecord()
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
 
     // A wrong try first, then the right one, in the same dialog.
-    whenNewPasOpens([](NewPas* d) {
+    answerModal<NewPas>([](NewPas* d) {
         fill(d, "wrong", "Secret", "Secret");
         QTest::mouseClick(d->pushButtonNP1, Qt::LeftButton);
         QVERIFY(shownError(d));
@@ -184,7 +162,7 @@ void TestConfigPassword::refusedOrCancelledChangeKeepsPassword()
     editor.SetData(reinterpret_cast<unsigned char*>(reply.data()), "", "", "abcd", 0);
     editor.show();
 
-    whenNewPasOpens([how](NewPas* d) {
+    answerModal<NewPas>([how](NewPas* d) {
         fill(d, how == "refused" ? "abcd" : "", "one", "two");
         if (how == "refused") {
             QTest::mouseClick(d->pushButtonNP1, Qt::LeftButton);

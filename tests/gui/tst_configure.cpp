@@ -3,26 +3,22 @@
 #include "config/config.h"
 #include "config/newpas.h"
 #include "core/configsample.h"
-#include "core/ipv4.h"
 #include "editorinput.h"
+#include "guitestbase.h"
 #include "mainwindow/mainwindow.h"
 #include "messages/infomes2.h"
 #include "messages/messageerr.h"
 #include "messages/password.h"
+#include "modal.h"
 #include "simulator.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBox>
 
 #include <functional>
@@ -52,14 +48,12 @@ QByteArray unitRecord()
 
 } // namespace
 
-class TestConfigure : public QObject
+class TestConfigure : public GuiTestBase
 {
     Q_OBJECT
 
   private Q_SLOTS:
-    void initTestCase();
     void init();
-    void cleanup();
     void applyWithoutEdit();
     void editedFieldsAndNewPassword();
     void cancelledPromptStillReads();
@@ -71,94 +65,42 @@ class TestConfigure : public QObject
     void editorShowsScannedUnit();
 
   private:
-    // Acts once on the first modal dialog of type T to become active; a
-    // failed check closes it so that no nested loop is left waiting.
-    template <typename T> void onModal(std::function<void(T*)> action);
-    void selectUnit(const QString& address);
     // Runs Configure, typing password into the prompt (Cancel when null).
     void configure(const char* password, std::function<void(Config*)> inEditor = {});
     QList<sim::Received> writes() const { return m_sim->received(1, 0, 9); }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<sim::Simulator> m_sim;
-    std::unique_ptr<MainWindow> m_window;
-    QList<QPointer<QTimer>> m_polls;
     bool m_editorOpened = false;
 };
 
-void TestConfigure::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
-}
-
 void TestConfigure::init()
 {
-    m_sim = std::make_unique<sim::Simulator>();
+    GuiTestBase::init();
+    QList<sim::UnitSettings> units;
     for (const QString& address : {kUnit, kOtherUnit}) {
         sim::UnitSettings unit;
         unit.address = address;
         unit.config = unitRecord();
         // Distinct identities: a scan drops repeated ones.
-        unit.serial[5] = char(m_sim->unitCount());
-        unit.mac[5] = char(m_sim->unitCount() + 1);
-        unit.firmware[2] = quint8(m_sim->unitCount() + 7);
-        m_sim->addUnit(unit);
+        unit.serial[5] = char(units.size());
+        unit.mac[5] = char(units.size() + 1);
+        unit.firmware[2] = quint8(units.size() + 7);
+        units.append(unit);
     }
-    QVERIFY(m_sim->start());
-    m_window = std::make_unique<MainWindow>();
+    startUnits(units);
     m_editorOpened = false;
-    // As choosing the unit in the table would.
-    selectUnit(kUnit);
-    m_window->pushButtonMW2->setEnabled(true);
-}
-
-void TestConfigure::cleanup()
-{
-    for (const QPointer<QTimer>& poll : std::as_const(m_polls))
-        delete poll.data();
-    m_polls.clear();
-    m_window.reset();
-    m_sim.reset();
-}
-
-template <typename T> void TestConfigure::onModal(std::function<void(T*)> action)
-{
-    auto* poll = new QTimer;
-    m_polls.append(poll);
-    poll->setInterval(10);
-    connect(poll, &QTimer::timeout, poll, [poll, action] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        auto closer = qScopeGuard([dialog] {
-            if (dialog->isVisible())
-                dialog->close();
-        });
-        action(dialog);
-    });
-    poll->start();
-}
-
-void TestConfigure::selectUnit(const QString& address)
-{
-    DeviceLink& link = m_window->link();
-    unsigned char bytes[4];
-    LongToIP(sim::addressValue(address), bytes);
-    link.setUnit(bytes);
+    // As choosing the unit would.
+    chooseAddress(kUnit);
 }
 
 void TestConfigure::configure(const char* password, std::function<void(Config*)> inEditor)
 {
     const QString typed = password ? QString::fromLatin1(password) : QString();
     const bool accept = password != nullptr;
-    onModal<Password>([typed, accept](Password* prompt) {
+    answerModal<Password>([typed, accept](Password* prompt) {
         QTest::keyClicks(prompt->lineEditPasw, typed);
         QTest::mouseClick(accept ? prompt->pushButtonPswOk : prompt->pushButtonPaswCan, Qt::LeftButton);
     });
-    onModal<Config>([this, inEditor](Config* editor) {
+    answerModal<Config>([this, inEditor](Config* editor) {
         m_editorOpened = true;
         if (inEditor)
             inEditor(editor);
@@ -218,7 +160,7 @@ void TestConfigure::editedFieldsAndNewPassword()
         tick(editor->radioButtonSRW);
         retype(editor->lineEditSPSW, "community");
         editor->toolBox1->setCurrentIndex(0);
-        onModal<NewPas>([](NewPas* dialog) {
+        answerModal<NewPas>([](NewPas* dialog) {
             QTest::keyClicks(dialog->lineEditNP1, "abcd");
             QTest::keyClicks(dialog->lineEditNP2, "n3w");
             QTest::keyClicks(dialog->lineEditNP3, "n3w");
@@ -346,7 +288,7 @@ void TestConfigure::writeGoesToUnitReadFrom()
 {
     configure("abcd", [this](Config* editor) {
         retype(editor->lineEditN_Name, "Edited");
-        selectUnit(kOtherUnit);
+        chooseAddress(kOtherUnit);
         QTest::mouseClick(editor->pushButtonOK, Qt::LeftButton);
     });
     QCOMPARE(writes().size(), 1);

@@ -10,8 +10,6 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include <functional>
-
 namespace
 {
 
@@ -48,12 +46,6 @@ QStringList shown(DateTime& editor)
         texts << box->text();
     texts << editor.comboBoxD->currentText();
     return texts;
-}
-
-int execWith(DateTime& editor, std::function<void(DateTime*)> action)
-{
-    answerModal<DateTime>(std::move(action));
-    return editor.exec();
 }
 
 // Types a number over a box's text and ends it with Enter.

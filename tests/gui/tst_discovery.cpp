@@ -1,5 +1,6 @@
 // Scan against simulated units: the broadcast collection, the duplicate
 // test, the IP table phase and what the table shows afterwards.
+#include "guitestbase.h"
 #include "scanhelpers.h"
 
 #include "messages/download.h"
@@ -14,35 +15,20 @@
 
 using namespace scan;
 
-class TestDiscovery : public QObject
+class TestDiscovery : public GuiTestBase
 {
     Q_OBJECT
 
   private Q_SLOTS:
-    void init();
-    void cleanup();
     void arrivalOrderProbesAndRescan();
     void repeatsAndOddReplies();
     void twentyUnitsAndTheProbe();
-
-  private:
-    Bench m_bench;
 };
-
-void TestDiscovery::init()
-{
-    m_bench.setUp();
-}
-
-void TestDiscovery::cleanup()
-{
-    m_bench.tearDown();
-}
 
 void TestDiscovery::arrivalOrderProbesAndRescan()
 {
-    sim::Simulator& s = *m_bench.sim;
-    MainWindow& w = *m_bench.window;
+    sim::Simulator& s = *m_sim;
+    MainWindow& w = *m_window;
     // Three units whose answers arrive in the order 1, 2, 0.
     const int delays[3] = {120, 0, 60};
     for (int i = 0; i < 3; ++i) {
@@ -112,8 +98,8 @@ void TestDiscovery::arrivalOrderProbesAndRescan()
 
 void TestDiscovery::repeatsAndOddReplies()
 {
-    sim::Simulator& s = *m_bench.sim;
-    MainWindow& w = *m_bench.window;
+    sim::Simulator& s = *m_sim;
+    MainWindow& w = *m_window;
     // Arrival order: A twice, B, a unit with A's MAC, a 15-byte name, a
     // reply cut to 30 bytes, a whole one, then replies cut to 2 ("I", 0), 6
     // and 7 bytes: only the last of these carries a whole address.
@@ -159,8 +145,8 @@ void TestDiscovery::repeatsAndOddReplies()
 
 void TestDiscovery::twentyUnitsAndTheProbe()
 {
-    sim::Simulator& s = *m_bench.sim;
-    MainWindow& w = *m_bench.window;
+    sim::Simulator& s = *m_sim;
+    MainWindow& w = *m_window;
     // 21 units answer; 20 attempts read 20 of them, and the answer of the
     // 21st is still queued when the IP table phase probes unit 5: the probe
     // drops it before it sends.

@@ -2,15 +2,17 @@
 // the test LAN: the file's checks, the questions and the prompt, the start
 // request and its answers, the packet pump with every way it ends.
 #include "config/config.h"
-#include "core/ipv4.h"
+#include "dialogs/filechooser.h"
 #include "dialogs/keloabout.h"
 #include "firmwarefiles.h"
+#include "guitestbase.h"
 #include "mainwindow/mainwindow.h"
 #include "messages/infomes2.h"
 #include "messages/infomessage.h"
 #include "messages/messageerr.h"
 #include "messages/password.h"
 #include "messages/writing.h"
+#include "modal.h"
 #include "scanhelpers.h"
 #include "sim/simulator.h"
 #include "testfiles.h"
@@ -18,10 +20,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
@@ -80,8 +82,8 @@ QColor textColour(const QLabel* label)
 
 // Answers the questions and the password prompt of one command as they come.
 // They open one after another, each only once the one before has closed, and
-// which of them opens depends on the file; so a timer looks for the next
-// one while the command runs, records it and answers it.
+// which of them opens depends on the file; so each answer queues the next
+// one of its kind while the command runs.
 struct Operator {
     QList<bool> answers; // Yes or No for the questions in order; Yes past the end
     QString password = QStringLiteral("abcd");
@@ -94,44 +96,48 @@ struct Operator {
 
     void run(QPushButton* button)
     {
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [this] { answerOne(); });
-        poll.start();
+        expectQuestion();
+        expectPrompt();
         QTest::mouseClick(button, Qt::LeftButton);
+        withdrawModalAnswer(m_question);
+        withdrawModalAnswer(m_prompt);
     }
 
-    void answerOne()
+    // The error and information boxes stay for the test to read.
+    void expectQuestion()
     {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w->property("answered").toBool())
-            return;
-        if (auto* q = qobject_cast<InfoMessage*>(w)) {
-            w->setProperty("answered", true);
+        m_question = answerModal<InfoMessage>([this](InfoMessage* q) {
             questions << q->textLabel6->text();
             questionColours << textColour(q->textLabel6);
             questionNames << q->objectName();
             const bool yes = questions.size() > answers.size() || answers.at(questions.size() - 1);
             QTest::mouseClick(yes ? q->pushButtonInf1 : q->pushButtonInf2, Qt::LeftButton);
-        } else if (auto* p = qobject_cast<Password*>(w)) {
-            w->setProperty("answered", true);
+            expectQuestion();
+        });
+    }
+
+    void expectPrompt()
+    {
+        m_prompt = answerModal<Password>([this](Password* p) {
             ++prompts;
             QTest::keyClicks(p->lineEditPasw, password);
             QTest::mouseClick(acceptPassword ? p->pushButtonPswOk : p->pushButtonPaswCan, Qt::LeftButton);
-        }
-        // The error and information boxes stay for the test to read.
+            expectPrompt();
+        });
     }
+
+    QPointer<QTimer> m_question;
+    QPointer<QTimer> m_prompt;
 };
 
 } // namespace
 
-class TestFirmware : public QObject
+class TestFirmware : public GuiTestBase
 {
     Q_OBJECT
 
   private Q_SLOTS:
     void init();
-    void cleanup();
 
     void fileRefused_data();
     void fileRefused();
@@ -156,46 +162,19 @@ class TestFirmware : public QObject
     QList<sim::Received> firmwareRequests() const { return m_sim->received(6, 0, 1); }
     QList<sim::Received> dataRequests() const;
     QString errorShown() const;
-    // Puts the address of each unit into a row of the table, as a scan does.
-    void listUnits(const QStringList& addresses);
-    void clickRow(int row);
     bool uploadConfirmed() const { return m_window->findChild<InfoMes2*>(QStringLiteral("imse")) != nullptr; }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<sim::Simulator> m_sim;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 Q_DECLARE_METATYPE(sim::Behaviour)
 
 void TestFirmware::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_sim = std::make_unique<sim::Simulator>();
+    GuiTestBase::init();
     sim::UnitSettings unit;
     unit.address = kUnit;
-    m_sim->addUnit(unit);
-    QVERIFY(m_sim->start());
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-
+    startUnits({unit});
     // The unit is current as after a selection; the selection is not under test.
-    DeviceLink& link = m_window->link();
-    unsigned char bytes[4];
-    LongToIP(sim::addressValue(kUnit), bytes);
-    link.setUnit(bytes);
-    link.aimAtUnit();
-    m_window->pushButtonMW4->setEnabled(true);
-    m_window->pushButtonMW8->setEnabled(true);
-}
-
-void TestFirmware::cleanup()
-{
-    m_window.reset();
-    m_sim.reset();
-    m_dir.reset();
+    chooseAddress(kUnit);
 }
 
 QString TestFirmware::writeFile(const QString& name, const QByteArray& bytes)
@@ -207,7 +186,7 @@ QString TestFirmware::writeFile(const QString& name, const QByteArray& bytes)
 
 void TestFirmware::upload(const QString& path, Operator& op)
 {
-    m_window->setFirmwareFileChooser([path] { return path; });
+    FileChooser::setNextFileName(path);
     op.run(m_window->pushButtonMW4);
 }
 
@@ -223,20 +202,6 @@ QList<sim::Received> TestFirmware::dataRequests() const
 QString TestFirmware::errorShown() const
 {
     return m_window->errorBox()->isVisible() ? shownText(m_window->errorBox()->textLabelMeEr) : QString();
-}
-
-void TestFirmware::listUnits(const QStringList& addresses)
-{
-    for (int row = 0; row < addresses.size(); ++row)
-        m_window->MainTable->setItem(row, 2, new QTableWidgetItem(addresses.at(row)));
-}
-
-void TestFirmware::clickRow(int row)
-{
-    QTableWidget* table = m_window->MainTable;
-    const QRect cell = table->visualRect(table->model()->index(row, 2));
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(m_window->currentRow(), row);
 }
 
 void TestFirmware::fileRefused_data()
@@ -573,7 +538,7 @@ void TestFirmware::staysWithTheAcceptingUnit()
     other.address = kOtherUnit;
     m_sim->addUnit(other);
     listUnits({kUnit, kOtherUnit});
-    clickRow(0);
+    chooseRow(0);
 
     const int total = 30;
     const QByteArray payload = chunks(total);
@@ -583,23 +548,20 @@ void TestFirmware::staysWithTheAcceptingUnit()
     QTRY_VERIFY_WITH_TIMEOUT(m_sim->firmwareAcknowledged(0) >= 3, 10000);
 
     if (meddling == "row") {
-        clickRow(1);
+        chooseRow(1);
     } else if (meddling == "address") {
         scan::typeAddress(*m_window, kOtherUnit);
         QTest::mouseClick(m_window->pushButtonMW21, Qt::LeftButton);
         // The keep-alive probe turns to the typed unit during the upload.
         QTRY_VERIFY_WITH_TIMEOUT(!m_sim->received(73, 0, 0).isEmpty(), 5000);
     } else {
-        clickRow(1);
+        chooseRow(1);
         // The editor stays open until the upload is over, the pump ticking
         // meanwhile.
-        QTimer closer;
-        closer.setInterval(20);
-        QObject::connect(&closer, &QTimer::timeout, [this] {
-            if (uploadConfirmed() || m_window->errorBox()->isVisible())
-                m_window->configEditor()->reject();
+        answerModal<Config>([this](Config* editor) {
+            QTRY_VERIFY_WITH_TIMEOUT(uploadConfirmed() || m_window->errorBox()->isVisible(), 15000);
+            editor->reject();
         });
-        closer.start();
         Operator configure;
         configure.run(m_window->pushButtonMW2);
         QCOMPARE(configure.prompts, 1);

@@ -1,7 +1,9 @@
 // The IP table editor: its form, and the settings file and IP table files
 // as the operator meets them through the IP table button, Accept, Export and
 // Import.
+#include "dialogs/filechooser.h"
 #include "dialogs/iptable.h"
+#include "guitestbase.h"
 #include "iptablehelpers.h"
 #include "messages/infomessage.h"
 #include "messages/messageerr.h"
@@ -29,13 +31,11 @@ using testfiles::pattern;
 using testfiles::put;
 using testfiles::Start;
 
-class TestIPtable : public QObject
+class TestIPtable : public GuiTestBase
 {
     Q_OBJECT
 
   private Q_SLOTS:
-    void init();
-    void cleanup();
     void form();
     void setData();
     void openAndAccept_data();
@@ -52,24 +52,12 @@ class TestIPtable : public QObject
   private:
     // Opens the editor through the main window's IP table button.
     IPtable* open();
-
-    scan::Bench m_bench;
 };
-
-void TestIPtable::init()
-{
-    m_bench.setUp();
-}
-
-void TestIPtable::cleanup()
-{
-    m_bench.tearDown();
-}
 
 IPtable* TestIPtable::open()
 {
-    QTest::mouseClick(m_bench.window->pushButtonIP, Qt::LeftButton);
-    IPtable* editor = m_bench.window->ipTableEditor();
+    QTest::mouseClick(m_window->pushButtonIP, Qt::LeftButton);
+    IPtable* editor = m_window->ipTableEditor();
     return editor && editor->isVisible() ? editor : nullptr;
 }
 
@@ -79,7 +67,7 @@ void TestIPtable::form()
     QCOMPARE(unnamed.objectName(), QStringLiteral("IPtable"));
     QVERIFY(!unnamed.isModal());
 
-    IPtable* editor = m_bench.window->ipTableEditor();
+    IPtable* editor = m_window->ipTableEditor();
     QCOMPARE(editor->objectName(), QStringLiteral("iptable"));
     QVERIFY(editor->isModal());
     QVERIFY(editor->isHidden());
@@ -187,7 +175,7 @@ void TestIPtable::openAndAccept()
     IPtable* editor = open();
     QVERIFY(editor);
     QCOMPARE(contents(kSettings), opened);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(m_bench.window->ipTable()), 80), shown);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(m_window->ipTable()), 80), shown);
     for (int n = 1; n <= 20; ++n) {
         const auto* e = reinterpret_cast<const unsigned char*>(shown.constData()) + 4 * (n - 1);
         QCOMPARE(editor->field(n)->text(),
@@ -322,7 +310,7 @@ void TestIPtable::exportTable()
     QVERIFY(editor);
     if (bad)
         typeInto(editor->field(20), QStringLiteral("1..3.4"));
-    editor->setSaveFileChooser([name] { return name; });
+    FileChooser::setNextFileName(name);
 
     const QString question = answerQuestion(editor->pushButtonIPExp, yes);
     if (start == Start::Missing)
@@ -345,7 +333,7 @@ void TestIPtable::exportTable()
 
     // A cancelled file dialog does nothing.
     put(name, Start::Missing);
-    editor->setSaveFileChooser([] { return QString(); });
+    FileChooser::setNextFileName(QString());
     QVERIFY(answerQuestion(editor->pushButtonIPExp, true).isEmpty());
     QVERIFY(!QFileInfo::exists(name));
     editor->close();
@@ -381,7 +369,7 @@ void TestIPtable::importTable()
     put(name, start, bytes);
     IPtable* editor = open();
     QVERIFY(editor);
-    editor->setOpenFileChooser([name] { return name; });
+    FileChooser::setNextFileName(name);
     QTest::mouseClick(editor->pushButtonIPImp, Qt::LeftButton);
 
     QVERIFY(editor->isVisible());
@@ -415,19 +403,19 @@ void TestIPtable::memoryTableFollowsSaves()
     put(kSettings, Start::Bytes, table());
     IPtable* editor = open();
     QVERIFY(editor);
-    QCOMPARE(m_bench.window->ipTable()[3], 1);
+    QCOMPARE(m_window->ipTable()[3], 1);
     typeInto(editor->field(1), QStringLiteral("10.77.0.77"));
     // An export leaves the table that the window holds alone.
-    editor->setSaveFileChooser([] { return QStringLiteral("exported.dat"); });
+    FileChooser::setNextFileName(QStringLiteral("exported.dat"));
     QTest::mouseClick(editor->pushButtonIPExp, Qt::LeftButton);
     QCOMPARE(contents(QStringLiteral("exported.dat")).at(3), char(77));
-    QCOMPARE(m_bench.window->ipTable()[3], 1);
+    QCOMPARE(m_window->ipTable()[3], 1);
 
     QTest::mouseClick(editor->pushButtonIPAcc, Qt::LeftButton);
     QVERIFY(editor->isHidden());
     QCOMPARE(contents(kSettings).at(3), char(77));
-    QCOMPARE(m_bench.window->ipTable()[3], 77);
-    QCOMPARE(m_bench.window->ipTable()[7], 2);
+    QCOMPARE(m_window->ipTable()[3], 77);
+    QCOMPARE(m_window->ipTable()[7], 2);
 }
 
 QTEST_MAIN(TestIPtable)

@@ -1,5 +1,6 @@
 // The keep-alive probe of a typed address, and the dispatch of the window's
 // timers: rescans, ignored timers and ids that outlive their timer.
+#include "guitestbase.h"
 #include "scanhelpers.h"
 
 #include <QDir>
@@ -21,13 +22,11 @@ const QString kOnLine = QStringLiteral("<font color=\"#00aa00\"><b>ON Line</b></
 
 } // namespace
 
-class TestKeepAlive : public QObject
+class TestKeepAlive : public GuiTestBase
 {
     Q_OBJECT
 
   private Q_SLOTS:
-    void init();
-    void cleanup();
     void onLineThenOffLine();
     void incompleteAddressSendsNothing();
     void foreignReplyIsNoAnswer();
@@ -37,25 +36,13 @@ class TestKeepAlive : public QObject
     void stoppedIdsAreNotReused();
 
   private:
-    QString status() const { return m_bench.window->textLabelOFF->text(); }
-
-    Bench m_bench;
+    QString status() const { return m_window->textLabelOFF->text(); }
 };
-
-void TestKeepAlive::init()
-{
-    m_bench.setUp();
-}
-
-void TestKeepAlive::cleanup()
-{
-    m_bench.tearDown();
-}
 
 void TestKeepAlive::onLineThenOffLine()
 {
-    sim::Simulator& s = *m_bench.sim;
-    MainWindow& w = *m_bench.window;
+    sim::Simulator& s = *m_sim;
+    MainWindow& w = *m_window;
     s.addUnit(unit(0));
     QVERIFY(s.start());
     const quint32 address = sim::addressValue(unit(0).address);
@@ -96,8 +83,8 @@ void TestKeepAlive::onLineThenOffLine()
 
 void TestKeepAlive::incompleteAddressSendsNothing()
 {
-    sim::Simulator& s = *m_bench.sim;
-    MainWindow& w = *m_bench.window;
+    sim::Simulator& s = *m_sim;
+    MainWindow& w = *m_window;
     s.addUnit(unit(0));
     QVERIFY(s.start());
     const quint32 before = w.link().target();
@@ -111,8 +98,8 @@ void TestKeepAlive::incompleteAddressSendsNothing()
 
 void TestKeepAlive::foreignReplyIsNoAnswer()
 {
-    sim::Simulator& s = *m_bench.sim;
-    MainWindow& w = *m_bench.window;
+    sim::Simulator& s = *m_sim;
+    MainWindow& w = *m_window;
     s.addUnit(unit(1));
     sim::Behaviour stranger;
     stranger.fromAddress = QStringLiteral("10.77.0.250");
@@ -127,8 +114,8 @@ void TestKeepAlive::foreignReplyIsNoAnswer()
 
 void TestKeepAlive::scanStopsTheProbe()
 {
-    sim::Simulator& s = *m_bench.sim;
-    MainWindow& w = *m_bench.window;
+    sim::Simulator& s = *m_sim;
+    MainWindow& w = *m_window;
     // Twenty units answer at once, so the scan ends quickly.
     for (int i = 0; i < 20; ++i)
         s.addUnit(unit(i));
@@ -159,8 +146,8 @@ void TestKeepAlive::rescanTimers()
 {
     QFETCH(int, timer);
     QFETCH(int, scans);
-    sim::Simulator& s = *m_bench.sim;
-    MainWindow& w = *m_bench.window;
+    sim::Simulator& s = *m_sim;
+    MainWindow& w = *m_window;
     for (int i = 0; i < 20; ++i)
         s.addUnit(unit(i));
     QVERIFY(s.start());
@@ -183,8 +170,8 @@ void TestKeepAlive::rescanTimers()
 
 void TestKeepAlive::stoppedIdsAreNotReused()
 {
-    sim::Simulator& s = *m_bench.sim;
-    MainWindow& w = *m_bench.window;
+    sim::Simulator& s = *m_sim;
+    MainWindow& w = *m_window;
     s.addUnit(unit(0));
     QVERIFY(s.start());
     typeAddress(w, unit(0).address);

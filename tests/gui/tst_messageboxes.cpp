@@ -1,5 +1,6 @@
 // The error, question and information boxes: their texts, colours, line
 // breaks, answers, and the main window's shared error box.
+#include "gui/modal.h"
 #include "mainwindow/mainwindow.h"
 #include "messages/infomes2.h"
 #include "messages/infomessage.h"
@@ -10,10 +11,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace
 {
@@ -197,14 +196,7 @@ void TestMessageBoxes::questionAnswers()
     question->showText("Do you really want to upload new firmware?", QColor(200, 0, 0));
 
     bool answered = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto guard = qScopeGuard([modal] {
-            if (modal && modal->isVisible())
-                modal->close();
-        });
-        auto* box = qobject_cast<InfoMessage*>(modal);
-        QVERIFY(box);
+    answerModal<InfoMessage>([&](InfoMessage* box) {
         QVERIFY(QTest::qWaitForWindowActive(box));
         // No holds the focus when the question opens.
         QCOMPARE(box->focusWidget(), static_cast<QWidget*>(box->pushButtonInf2));

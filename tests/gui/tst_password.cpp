@@ -9,18 +9,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <functional>
-
 namespace
 {
 
 // Runs the prompt modally and acts on it from inside its event loop.
-int execWith(Password& prompt, std::function<void(Password*)> action)
-{
-    answerModal<Password>(std::move(action));
-    return prompt.exec();
-}
-
 } // namespace
 
 class TestPassword : public QObject

@@ -1,5 +1,6 @@
 // Scans that find no unit: the messages and what is sent, also when nothing
 // can be sent at all.
+#include "guitestbase.h"
 #include "scanhelpers.h"
 
 #include "messages/messageerr.h"
@@ -16,30 +17,15 @@
 
 using namespace scan;
 
-class TestScanEmpty : public QObject
+class TestScanEmpty : public GuiTestBase
 {
     Q_OBJECT
 
   private Q_SLOTS:
-    void init();
-    void cleanup();
     void noUnit_data();
     void noUnit();
     void broadcastCannotBeSent();
-
-  private:
-    Bench m_bench;
 };
-
-void TestScanEmpty::init()
-{
-    m_bench.setUp();
-}
-
-void TestScanEmpty::cleanup()
-{
-    m_bench.tearDown();
-}
 
 void TestScanEmpty::noUnit_data()
 {
@@ -57,8 +43,8 @@ void TestScanEmpty::noUnit()
     QFETCH(QStringList, entries);
     QFETCH(QString, message);
 
-    sim::Simulator& s = *m_bench.sim;
-    MainWindow& w = *m_bench.window;
+    sim::Simulator& s = *m_sim;
+    MainWindow& w = *m_window;
     QVERIFY(s.start());
     QList<QPair<int, QString>> table;
     for (int i = 0; i < entries.size(); ++i)
@@ -89,8 +75,8 @@ void TestScanEmpty::noUnit()
 
 void TestScanEmpty::broadcastCannotBeSent()
 {
-    sim::Simulator& s = *m_bench.sim;
-    MainWindow& w = *m_bench.window;
+    sim::Simulator& s = *m_sim;
+    MainWindow& w = *m_window;
     s.addUnit(unit(20));
     QVERIFY(s.start());
     writeIpTable({{0, unit(20).address}, {5, QStringLiteral("10.77.0.31")}});

@@ -1,6 +1,7 @@
 // The IP table phase of Scan and the settings file: a scan probes the table
 // saved in kconf.ini from the first scan on, including a table just saved by
 // the editor, and never changes the file.
+#include "guitestbase.h"
 #include "scanhelpers.h"
 #include "testfiles.h"
 
@@ -38,30 +39,15 @@ QByteArray settingsWith(const QString& address, const QByteArray& tail = QByteAr
 
 } // namespace
 
-class TestScanTable : public QObject
+class TestScanTable : public GuiTestBase
 {
     Q_OBJECT
 
   private Q_SLOTS:
-    void init();
-    void cleanup();
     void firstScanReadsTheFile_data();
     void firstScanReadsTheFile();
     void tableSavedInEditorIsProbedNext();
-
-  private:
-    Bench m_bench;
 };
-
-void TestScanTable::init()
-{
-    m_bench.setUp();
-}
-
-void TestScanTable::cleanup()
-{
-    m_bench.tearDown();
-}
 
 void TestScanTable::firstScanReadsTheFile_data()
 {
@@ -82,8 +68,8 @@ void TestScanTable::firstScanReadsTheFile()
     QFETCH(Start, start);
     QFETCH(QByteArray, file);
     QFETCH(bool, probed);
-    sim::Simulator& s = *m_bench.sim;
-    MainWindow& w = *m_bench.window;
+    sim::Simulator& s = *m_sim;
+    MainWindow& w = *m_window;
     addUnitBehindRouter(s, unit(0));
     QVERIFY(s.start());
     testfiles::put(QStringLiteral("kconf.ini"), start, file);
@@ -105,8 +91,8 @@ void TestScanTable::firstScanReadsTheFile()
 
 void TestScanTable::tableSavedInEditorIsProbedNext()
 {
-    sim::Simulator& s = *m_bench.sim;
-    MainWindow& w = *m_bench.window;
+    sim::Simulator& s = *m_sim;
+    MainWindow& w = *m_window;
     addUnitBehindRouter(s, unit(0));
     QVERIFY(s.start());
     const QString nobody = QStringLiteral("10.77.0.30");

@@ -1,5 +1,6 @@
 // Choosing the unit the commands act on: a table row (actualize) or a typed
 // address (ConnectToIP).
+#include "guitestbase.h"
 #include "scanhelpers.h"
 
 #include "core/ipv4.h"
@@ -43,29 +44,23 @@ void clickCell(MainWindow& w, int row, int column)
 
 using scan::typeAddress;
 
-class TestSelection : public QObject
+class TestSelection : public GuiTestBase
 {
     Q_OBJECT
 
   private Q_SLOTS:
     void init();
-    void cleanup();
     void startsWithoutUnit();
     void actualize_data();
     void actualize();
     void connectWithUnitInRow();
     void connectWithEmptyRow();
     void connectRefusesBadAddress();
-
-  private:
-    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestSelection::init()
 {
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    GuiTestBase::init();
     // Rows as a scan leaves them: 0 and 2 hold units, 1 holds text that is
     // no address, the rest are empty.
     QTableWidget* t = m_window->MainTable;
@@ -74,11 +69,6 @@ void TestSelection::init()
     t->setItem(1, 2, new QTableWidgetItem("not.an.address"));
     t->setItem(2, 2, new QTableWidgetItem("10.77.0.12"));
     t->setItem(3, 2, new QTableWidgetItem("10.77.0.256"));
-}
-
-void TestSelection::cleanup()
-{
-    m_window.reset();
 }
 
 void TestSelection::startsWithoutUnit()
