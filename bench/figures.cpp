@@ -2,6 +2,7 @@
 
 #include "config/config.h"
 #include "core/configsample.h"
+#include "dialogs/filechooser.h"
 #include "drive.h"
 #include "firmwarefiles.h"
 #include "floor.h"
@@ -299,8 +300,9 @@ int uploadRuns(int delayMs, int runs, int chunks)
     Desk desk;
     MainWindow& w = deskWithUnit(desk, delayMs);
     const QString file = writeFirmwareFile(chunks);
-    w.setFirmwareFileChooser([file] { return file; });
     for (int run = 0; run < runs; ++run) {
+        // The chooser answers one dialog per name given.
+        FileChooser::setNextFileName(file);
         const UploadTimes t = uploadOnce(w, desk.sim, theUnit().password, chunks);
         emitSample(QStringLiteral("ratio"), msBetween(t.start, t.end) / (chunks * kTickMs));
         emitSample(QStringLiteral("cpu"), t.cpuUs / std::max(1, t.ticks));
@@ -314,7 +316,6 @@ int pumpGapRuns(int delayMs, int runs)
     Desk desk;
     MainWindow& w = deskWithUnit(desk, delayMs);
     const QString file = writeFirmwareFile(kGapUploadChunks);
-    w.setFirmwareFileChooser([file] { return file; });
     GapTimer gaps;
     gaps.start();
     for (int run = 0; run < runs; ++run) {
@@ -322,6 +323,7 @@ int pumpGapRuns(int delayMs, int runs)
         const Clock::time_point idle = Clock::now();
         idleFor(kGapUploadChunks * kTickMs);
         const double quiet = gaps.largestBetween(idle, Clock::now());
+        FileChooser::setNextFileName(file);
         const UploadTimes t = uploadOnce(w, desk.sim, theUnit().password, kGapUploadChunks);
         emitSample(QStringLiteral("gap"), gaps.largestBetween(t.start, t.end));
         emitSample(QStringLiteral("quiet"), quiet);
