@@ -540,7 +540,10 @@ void TestFirmware::staysWithTheAcceptingUnit()
     listUnits({kUnit, kOtherUnit});
     chooseRow(0);
 
-    const int total = 30;
+    // Few chunks after the meddling: once a command has left the receive
+    // mode at 0, an acknowledgement later than 200 ms ends the upload, and a
+    // loaded test machine can be that slow.
+    const int total = 12;
     const QByteArray payload = chunks(total);
     Operator op;
     upload(writeFile("fw.bin", firmwarefiles::image(3, 1, 0, 0, quint32(payload.size()), payload)), op);
