@@ -6,7 +6,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 using socklen_t = int;
-namespace {
+namespace
+{
 struct WinsockStartup {
     WinsockStartup()
     {
@@ -15,11 +16,23 @@ struct WinsockStartup {
     }
     ~WinsockStartup() { WSACleanup(); }
 };
-int lastError() { return WSAGetLastError(); }
-bool wouldBlock(int e) { return e == WSAEWOULDBLOCK || e == WSAEINTR || e == WSAEMSGSIZE; }
-int pollFd(WSAPOLLFD* fds, int timeout) { return WSAPoll(fds, 1, timeout); }
+int lastError()
+{
+    return WSAGetLastError();
+}
+bool wouldBlock(int e)
+{
+    return e == WSAEWOULDBLOCK || e == WSAEINTR || e == WSAEMSGSIZE;
+}
+int pollFd(WSAPOLLFD* fds, int timeout)
+{
+    return WSAPoll(fds, 1, timeout);
+}
 using PollFd = WSAPOLLFD;
-void closeFd(qintptr fd) { closesocket(static_cast<SOCKET>(fd)); }
+void closeFd(qintptr fd)
+{
+    closesocket(static_cast<SOCKET>(fd));
+}
 constexpr qintptr kInvalid = static_cast<qintptr>(INVALID_SOCKET);
 } // namespace
 #else
@@ -30,12 +43,25 @@ constexpr qintptr kInvalid = static_cast<qintptr>(INVALID_SOCKET);
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-namespace {
-int lastError() { return errno; }
-bool wouldBlock(int e) { return e == EAGAIN || e == EWOULDBLOCK || e == EINTR; }
-int pollFd(pollfd* fds, int timeout) { return ::poll(fds, 1, timeout); }
+namespace
+{
+int lastError()
+{
+    return errno;
+}
+bool wouldBlock(int e)
+{
+    return e == EAGAIN || e == EWOULDBLOCK || e == EINTR;
+}
+int pollFd(pollfd* fds, int timeout)
+{
+    return ::poll(fds, 1, timeout);
+}
 using PollFd = pollfd;
-void closeFd(qintptr fd) { ::close(static_cast<int>(fd)); }
+void closeFd(qintptr fd)
+{
+    ::close(static_cast<int>(fd));
+}
 constexpr qintptr kInvalid = -1;
 } // namespace
 #endif
@@ -102,8 +128,9 @@ qint64 DatagramSocket::send(const void* data, qint64 length, quint32 address, qu
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
     to.sin_addr.s_addr = htonl(address);
-    const auto sent = ::sendto(static_cast<int>(m_fd), static_cast<const char*>(data), static_cast<size_t>(length),
-                               0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    const auto sent =
+        ::sendto(static_cast<int>(m_fd), static_cast<const char*>(data), static_cast<size_t>(length), 0,
+                 reinterpret_cast<const sockaddr*>(&to), sizeof to);
     if (sent < 0) {
         fail(lastError());
         return -1;
@@ -172,15 +199,18 @@ qint64 DatagramSocket::receive(void* data, qint64 maxLength, quint32* fromAddres
         return -1;
     sockaddr_in from{};
     socklen_t fromLength = sizeof from;
-    const auto n = ::recvfrom(static_cast<int>(m_fd), static_cast<char*>(data), static_cast<size_t>(qMax<qint64>(0, maxLength)), 0,
+    const auto n = ::recvfrom(static_cast<int>(m_fd), static_cast<char*>(data),
+                              static_cast<size_t>(qMax<qint64>(0, maxLength)), 0,
                               reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (n < 0) {
         const int e = lastError();
 #ifdef _WIN32
         // A datagram cut to the buffer is still a datagram.
         if (e == WSAEMSGSIZE) {
-            if (fromAddress) *fromAddress = ntohl(from.sin_addr.s_addr);
-            if (fromPort) *fromPort = ntohs(from.sin_port);
+            if (fromAddress)
+                *fromAddress = ntohl(from.sin_addr.s_addr);
+            if (fromPort)
+                *fromPort = ntohs(from.sin_port);
             return maxLength;
         }
 #endif

@@ -14,7 +14,7 @@
 //    can never be taken as a unit's reply.
 class DatagramSocket
 {
-public:
+  public:
     static constexpr quint32 kAnySender = 0xFFFFFFFFu;
 
     DatagramSocket();
@@ -58,7 +58,7 @@ public:
     // Discards the socket's handle; every later call reports an error.
     void close();
 
-private:
+  private:
     // Reads and drops queued datagrams from senders that are not accepted.
     // Returns true when an accepted datagram is at the head of the queue.
     bool dropForeignDatagrams();

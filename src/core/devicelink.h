@@ -15,7 +15,7 @@
 // shared error box. The main window implements it; tests give their own.
 class LinkHost
 {
-public:
+  public:
     virtual ~LinkHost() = default;
     // Starts a repeating timer of the window and returns its id.
     virtual int startLinkTimer(int msecs) = 0;
@@ -36,7 +36,7 @@ public:
 // Every wait blocks the calling (GUI) thread.
 class DeviceLink
 {
-public:
+  public:
     static constexpr quint16 kPort = Protocol::kPort;
     static constexpr quint32 kBroadcast = Protocol::kBroadcast;
     static constexpr int kBufferSize = Protocol::kBufferSize;
@@ -206,7 +206,7 @@ public:
     // The socket's local port, once a send gave it one.
     quint16 localPort() const;
 
-private:
+  private:
     // The exchange patterns on raw buffers; reply may be the request.
     bool standardExchange(const unsigned char* request, int length, unsigned char* reply);
     bool quietExchange(const unsigned char* request, unsigned char* reply);

@@ -1,6 +1,7 @@
 #include "ipv4.h"
 
-namespace {
+namespace
+{
 
 QChar charAt(const QString& text, int pos)
 {
@@ -59,7 +60,8 @@ bool IPTextToBytes(const QString& text, unsigned char* bytes)
 
 quint32 BytesToIP(const unsigned char* bytes)
 {
-    return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) | quint32(bytes[3]);
+    return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) |
+           quint32(bytes[3]);
 }
 
 void LongToIP(unsigned long ipaddr, unsigned char* ipbytes)

@@ -42,6 +42,8 @@ constexpr unsigned char kWrongPasswordCode = 4;
 
 // The password field: from byte 3; 30 bytes where data follows it.
 constexpr int kPasswordOffset = 3;
+// What a unit sends back (a record, a clock) follows the class, 0 and code.
+constexpr int kReplyDataOffset = 3;
 constexpr int kPasswordField = 30;
 constexpr int kDataOffset = kPasswordOffset + kPasswordField;
 

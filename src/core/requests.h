@@ -86,6 +86,8 @@ struct Reply {
 
     bool answered() const { return outcome != Outcome::None; }
     const unsigned char* data() const { return bytes.data(); }
+    // The unit's data after the reply's three header bytes.
+    const unsigned char* payload() const { return bytes.data() + Protocol::kReplyDataOffset; }
     DataCode dataCode() const;
 };
 

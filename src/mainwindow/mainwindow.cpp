@@ -346,7 +346,7 @@ bool MainWindow::RequestDeviceInfo()
                                         Requests::deviceInfo(Protocol::kRequestLength + 3));
     if (reply.outcome == Outcome::Accepted) {
         unsigned char scratch[64] = {};
-        std::copy(reply.data() + 3, reply.data() + 3 + 16, scratch);
+        std::copy(reply.payload(), reply.payload() + 16, scratch);
         sifrpass(m_link.password(), scratch);
     }
     m_link.startOperationTimer(3, 100);

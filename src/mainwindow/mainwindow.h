@@ -32,7 +32,7 @@ class MainWindow : public QDialog, public LinkHost
 {
     Q_OBJECT
 
-public:
+  public:
     explicit MainWindow(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                         Qt::WindowFlags fl = {});
     ~MainWindow() override;
@@ -83,7 +83,7 @@ public:
 
     const FirmwareImage* firmwareImage() const { return m_firmware.get(); }
 
-public Q_SLOTS:
+  public Q_SLOTS:
     virtual void Scan();
     virtual void SetIP();
     virtual void Configure();
@@ -107,10 +107,10 @@ public Q_SLOTS:
     virtual bool resetS1();
     virtual void showIPtable();
 
-protected Q_SLOTS:
+  protected Q_SLOTS:
     virtual void languageChange();
 
-protected:
+  protected:
     // LinkHost: the window's timers and its shared error box.
     int startLinkTimer(int msecs) override;
     void killLinkTimer(int id) override;
@@ -125,7 +125,7 @@ protected:
     QVBoxLayout* layout51;
     QHBoxLayout* layout47;
 
-private:
+  private:
     void init();
     void destroy();
 

@@ -24,8 +24,8 @@ void MainWindow::Configure()
         return;
 
     m_configUnit = m_link.target();
-    m_config->SetData(reply.bytes.data() + 3, serialText(m_currentRow), firmwareText(m_currentRow),
-                      m_link.password(), m_link.unitAddress());
+    m_config->SetData(reply.bytes.data() + Protocol::kReplyDataOffset, serialText(m_currentRow),
+                      firmwareText(m_currentRow), m_link.password(), m_link.unitAddress());
     m_configBlock.fill(0);
     if (m_config->exec() != QDialog::Accepted)
         return;
@@ -73,7 +73,7 @@ void MainWindow::SetDate()
     // timers stay stopped afterwards.
     m_link.stopEverything();
     unsigned char record[DateTimeRecord::kSize];
-    std::memcpy(record, reply.data() + 3, sizeof record);
+    std::memcpy(record, reply.payload(), sizeof record);
     {
         DateTime editor(this, "datumacas", true);
         editor.setData(record);

@@ -114,7 +114,8 @@ void MainWindow::showScanOutcome(const Discovery::Outcome& outcome)
         showLinkError(tr("The scan request could not be sent:\n%1").arg(outcome.reason), MessageRole::Error);
         break;
     case Discovery::Outcome::NoDevice:
-        showLinkError(tr("No  device was found.\nPlease check connection and power source."), MessageRole::NoReply);
+        showLinkError(tr("No  device was found.\nPlease check connection and power source."),
+                      MessageRole::NoReply);
         break;
     case Discovery::Outcome::NoneInTable:
         showLinkError(QString::number(outcome.count) +

@@ -13,4 +13,5 @@ QIcon collectionIcon(const char* name);
 // between a minimum and a maximum size, with an icon of the collection
 // beside its text (none when icon is null). Auto-default is left as Qt sets
 // it; the forms that want it off say so.
-QPushButton* makeFormButton(QWidget* parent, const char* name, const char* icon, QSize minimum, QSize maximum);
+QPushButton* makeFormButton(QWidget* parent, const char* name, const char* icon, QSize minimum,
+                            QSize maximum);

@@ -8,7 +8,7 @@ class TestEncodings : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void ipText_data();
     void ipText();
     void ipTextFailureLeavesBytes();
