@@ -2,6 +2,8 @@
 
 #include <QDeadlineTimer>
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -66,7 +68,7 @@ constexpr qintptr kInvalid = -1;
 } // namespace
 #endif
 
-DatagramSocket::DatagramSocket()
+DatagramSocket::DatagramSocket(Broadcast broadcast)
 {
 #ifdef _WIN32
     static WinsockStartup startup;
@@ -79,11 +81,19 @@ DatagramSocket::DatagramSocket()
         fail(lastError());
         return;
     }
-    int on = 1;
+    int on = broadcast == Broadcast::Allowed ? 1 : 0;
     if (::setsockopt(static_cast<int>(m_fd), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on),
                      sizeof on) != 0)
         fail(lastError());
     setNonBlocking();
+    // Bound at once rather than at the first send: the port is known before
+    // anything goes out, and a read before any send is no error anywhere.
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    any.sin_port = 0;
+    if (::bind(static_cast<int>(m_fd), reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0)
+        fail(lastError());
 }
 
 DatagramSocket::~DatagramSocket()
@@ -94,7 +104,7 @@ DatagramSocket::~DatagramSocket()
 void DatagramSocket::fail(int code)
 {
     if (m_error == 0)
-        m_error = code != 0 ? code : -1;
+        m_error = code != 0 ? code : kClosed;
 }
 
 void DatagramSocket::close()
@@ -103,7 +113,7 @@ void DatagramSocket::close()
         closeFd(m_fd);
         m_fd = kInvalid;
     }
-    fail(-1);
+    fail(kClosed);
 }
 
 void DatagramSocket::setNonBlocking()
@@ -138,9 +148,17 @@ qint64 DatagramSocket::send(const void* data, qint64 length, quint32 address, qu
     return sent;
 }
 
-bool DatagramSocket::dropForeignDatagrams()
+bool DatagramSocket::accepts(quint32 sender) const
 {
-    for (;;) {
+    return m_acceptedSenders.empty() ||
+           std::find(m_acceptedSenders.begin(), m_acceptedSenders.end(), sender) != m_acceptedSenders.end();
+}
+
+DatagramSocket::Head DatagramSocket::dropForeignDatagrams()
+{
+    // More than a socket's receive queue holds of the tool's small replies.
+    constexpr int kDropsAtOnce = 4096;
+    for (int dropped = 0; dropped < kDropsAtOnce; ++dropped) {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         char probe;
@@ -156,13 +174,14 @@ bool DatagramSocket::dropForeignDatagrams()
             const int e = lastError();
             if (!wouldBlock(e))
                 fail(e);
-            return false;
+            return Head::Empty;
         }
-        if (m_acceptedSender == kAnySender || ntohl(from.sin_addr.s_addr) == m_acceptedSender)
-            return true;
+        if (accepts(ntohl(from.sin_addr.s_addr)))
+            return Head::Accepted;
         char sink;
         ::recvfrom(static_cast<int>(m_fd), &sink, 1, 0, nullptr, nullptr);
     }
+    return Head::Flooded;
 }
 
 bool DatagramSocket::waitForReadable(int msecs)
@@ -171,13 +190,17 @@ bool DatagramSocket::waitForReadable(int msecs)
         return false;
     QDeadlineTimer deadline(qMax(0, msecs));
     for (;;) {
-        if (dropForeignDatagrams())
+        const Head head = dropForeignDatagrams();
+        if (head == Head::Accepted)
             return true;
         if (hasError())
             return false;
         const qint64 left = deadline.remainingTime();
         if (left <= 0)
             return false;
+        // Strangers still queued: drop the next batch without sleeping.
+        if (head == Head::Flooded)
+            continue;
         PollFd pfd{};
 #ifdef _WIN32
         pfd.fd = static_cast<SOCKET>(m_fd);
@@ -195,7 +218,7 @@ bool DatagramSocket::waitForReadable(int msecs)
 
 qint64 DatagramSocket::receive(void* data, qint64 maxLength, quint32* fromAddress, quint16* fromPort)
 {
-    if (hasError() || !dropForeignDatagrams())
+    if (hasError() || dropForeignDatagrams() != Head::Accepted)
         return -1;
     sockaddr_in from{};
     socklen_t fromLength = sizeof from;
@@ -225,40 +248,14 @@ qint64 DatagramSocket::receive(void* data, qint64 maxLength, quint32* fromAddres
     return n;
 }
 
-int DatagramSocket::discardQueued()
-{
-    // More than a socket's receive queue holds of the tool's small replies.
-    constexpr int kLimit = 4096;
-    int dropped = 0;
-    while (!hasError() && dropped < kLimit) {
-        char sink[16];
-        const auto n = ::recvfrom(static_cast<int>(m_fd), sink, sizeof sink, 0, nullptr, nullptr);
-        if (n < 0) {
-            const int e = lastError();
-#ifdef _WIN32
-            // Winsock reports a datagram longer than the buffer as an error;
-            // it is gone all the same.
-            if (e == WSAEMSGSIZE) {
-                ++dropped;
-                continue;
-            }
-#endif
-            if (!wouldBlock(e))
-                fail(e);
-            break;
-        }
-        ++dropped;
-    }
-    return dropped;
-}
-
 QString DatagramSocket::errorString() const
 {
     if (m_error == 0)
         return QString();
-    // -1 stands for a socket that was closed or never made.
-    if (m_error == -1)
+    if (m_error == kClosed)
         return QStringLiteral("the socket is closed");
+    if (m_error == kRefused)
+        return QStringLiteral("the address is not a unit's");
     return qt_error_string(m_error);
 }
 

@@ -3,21 +3,24 @@
 #include <QString>
 #include <QtGlobal>
 
-// The program's UDP socket: broadcast allowed, non-blocking, never bound (the
-// system picks the local port at the first send, and units answer to it).
+#include <vector>
+
+// A UDP socket of the program: non-blocking, bound at once to a port the
+// system picks (units answer to it), allowed to broadcast only when made for
+// a broadcast, so that the system itself refuses any other broadcast.
 //
 // Two behaviours the protocol relies on:
 //  - an error from a send or a read sticks until the socket is replaced, so
-//    every later exchange on it fails at once;
+//    every later read on it fails at once;
 //  - a sender filter: while one is set, datagrams from any other address are
 //    read and dropped, both by the wait and by the read, so a stray datagram
 //    can never be taken as a unit's reply.
 class DatagramSocket
 {
   public:
-    static constexpr quint32 kAnySender = 0xFFFFFFFFu;
+    enum class Broadcast { Refused, Allowed };
 
-    DatagramSocket();
+    explicit DatagramSocket(Broadcast broadcast = Broadcast::Refused);
     ~DatagramSocket();
     DatagramSocket(const DatagramSocket&) = delete;
     DatagramSocket& operator=(const DatagramSocket&) = delete;
@@ -29,9 +32,9 @@ class DatagramSocket
 
     void setNonBlocking();
 
-    // Only datagrams from this address are delivered; kAnySender takes all.
-    void setAcceptedSender(quint32 address) { m_acceptedSender = address; }
-    quint32 acceptedSender() const { return m_acceptedSender; }
+    // Only datagrams from these addresses are delivered; none listed takes all.
+    void setAcceptedSenders(std::vector<quint32> addresses) { m_acceptedSenders = std::move(addresses); }
+    const std::vector<quint32>& acceptedSenders() const { return m_acceptedSenders; }
 
     // Sends one datagram; returns the bytes sent or -1 (and the error sticks).
     qint64 send(const void* data, qint64 length, quint32 address, quint16 port);
@@ -45,26 +48,29 @@ class DatagramSocket
     // queued or the socket has an error.
     qint64 receive(void* data, qint64 maxLength, quint32* fromAddress = nullptr, quint16* fromPort = nullptr);
 
-    // Reads and drops, without waiting, every datagram already queued, from
-    // any sender: what arrived before a request cannot be its answer. An
-    // empty datagram counts as one. Stops after a bounded number, so that a
-    // flood cannot hold the caller; an error sticks as for any read. Returns
-    // the number dropped.
-    int discardQueued();
-
-    // Local port, once the system gave one (0 before the first send).
+    // The local port the system gave (0 when the socket could not be made).
     quint16 localPort() const;
 
     // Discards the socket's handle; every later call reports an error.
     void close();
+    // The request this socket was made for was not sent: its destination is
+    // no unit. Every later wait and read fails at once.
+    void refuse() { fail(kRefused); }
 
   private:
-    // Reads and drops queued datagrams from senders that are not accepted.
-    // Returns true when an accepted datagram is at the head of the queue.
-    bool dropForeignDatagrams();
+    // Error codes of our own, beside the system's.
+    static constexpr int kClosed = -1;
+    static constexpr int kRefused = -2;
+
+    enum class Head { Accepted, Empty, Flooded };
+    // Reads and drops queued datagrams from senders that are not accepted,
+    // a bounded number at a time, so that a stream of them cannot hold the
+    // caller past its deadline. Says what is at the head of the queue then.
+    Head dropForeignDatagrams();
+    bool accepts(quint32 sender) const;
     void fail(int code);
 
     qintptr m_fd = -1;
     int m_error = 0;
-    quint32 m_acceptedSender = kAnySender;
+    std::vector<quint32> m_acceptedSenders;
 };

@@ -2,6 +2,9 @@
 
 #include "identifyreply.h"
 #include "ipv4.h"
+#include "localnetworks.h"
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -24,8 +27,27 @@ void DeviceLink::init()
 
 void DeviceLink::recreateSocket()
 {
-    m_socket.reset();
-    m_socket = std::make_unique<DatagramSocket>();
+    replaceSocket(DatagramSocket::Broadcast::Refused);
+}
+
+void DeviceLink::replaceSocket(DatagramSocket::Broadcast broadcast)
+{
+    // The new socket is made while the old one still holds its port, and a
+    // port that one of the last requests used is refused; the refused
+    // sockets are kept until the end so that none is handed out again.
+    constexpr int kTries = 8;
+    std::vector<std::unique_ptr<DatagramSocket>> refused;
+    auto fresh = std::make_unique<DatagramSocket>(broadcast);
+    for (int tries = 1; tries < kTries; ++tries) {
+        const quint16 port = fresh->localPort();
+        if (port == 0 || std::find(m_recentPorts.begin(), m_recentPorts.end(), port) == m_recentPorts.end())
+            break;
+        refused.push_back(std::move(fresh));
+        fresh = std::make_unique<DatagramSocket>(broadcast);
+    }
+    m_recentPorts[m_nextRecentPort] = fresh->localPort();
+    m_nextRecentPort = (m_nextRecentPort + 1) % m_recentPorts.size();
+    m_socket = std::move(fresh);
 }
 
 void DeviceLink::closeSocket()
@@ -73,16 +95,32 @@ bool DeviceLink::sendToTarget(const unsigned char* data, int length)
 
 bool DeviceLink::sendTo(quint32 address, const unsigned char* data, int length)
 {
-    // A reply answers only the request just sent: a late answer to an
-    // earlier one, or a unit's second copy, would otherwise be taken as
-    // this request's answer.
-    m_socket->discardQueued();
-    // A reply may come only from where the request went; a broadcast may be
-    // answered by anyone.
-    m_socket->setAcceptedSender(address == kBroadcast ? DatagramSocket::kAnySender : address);
-    // 0.0.0.0 would reach this very host on some systems, password and all.
-    if (address == 0)
+    return send(false, address, data, length);
+}
+
+bool DeviceLink::broadcast(const unsigned char* data, int length)
+{
+    return send(true, kBroadcast, data, length);
+}
+
+bool DeviceLink::send(bool toEveryone, quint32 address, const unsigned char* data, int length,
+                      const std::vector<quint32>& answerFrom)
+{
+    // Every request leaves from a socket of its own: an answer that comes
+    // after its request gave up finds no socket, so it cannot pass for the
+    // answer to a later one, and an error met by one request goes with its
+    // socket instead of silencing every later one.
+    replaceSocket(toEveryone ? DatagramSocket::Broadcast::Allowed : DatagramSocket::Broadcast::Refused);
+    if (!answerFrom.empty())
+        m_socket->setAcceptedSenders(answerFrom);
+    else if (!toEveryone)
+        m_socket->setAcceptedSenders({address});
+    // 0.0.0.0 would reach this very host on some systems, password and all;
+    // a request meant for one unit must not reach every unit of a network.
+    if (address == 0 || (!toEveryone && isBroadcastAddress(address))) {
+        m_socket->refuse();
         return false;
+    }
     return m_socket->send(data, length, address, m_port) == length;
 }
 
@@ -110,11 +148,6 @@ qint64 DeviceLink::readWaitRead(unsigned char* data, int maxLength, int firstWai
         n = readDatagram(data, maxLength);
     }
     return n;
-}
-
-int DeviceLink::discardQueued()
-{
-    return m_socket->discardQueued();
 }
 
 bool DeviceLink::hasSocketError() const
@@ -233,7 +266,8 @@ void DeviceLink::stopSpareTimer()
     m_spareTimer[0] = -1;
 }
 
-Reply DeviceLink::exchange(Pattern pattern, quint32 address, const Request& request)
+Reply DeviceLink::exchange(Pattern pattern, quint32 address, const Request& request,
+                           const std::vector<quint32>& answerFrom)
 {
     Reply reply;
     bool answered = false;
@@ -253,7 +287,7 @@ Reply DeviceLink::exchange(Pattern pattern, quint32 address, const Request& requ
         break;
     case Pattern::Broadcast:
         resetDatagramLength();
-        answered = broadcastExchange(request.data(), request.length, reply.bytes.data());
+        answered = broadcastExchange(request.data(), request.length, reply.bytes.data(), answerFrom);
         break;
     case Pattern::Chunk:
         answered = chunkExchange(address, request.data(), request.length);
@@ -301,10 +335,11 @@ bool DeviceLink::startExchange(const unsigned char* request, unsigned char* repl
     return ReceivePacket(reply, true);
 }
 
-bool DeviceLink::broadcastExchange(const unsigned char* request, int length, unsigned char* reply)
+bool DeviceLink::broadcastExchange(const unsigned char* request, int length, unsigned char* reply,
+                                   const std::vector<quint32>& answerFrom)
 {
     m_socket->setNonBlocking();
-    sendToTarget(request, length);
+    send(m_target == kBroadcast, m_target, request, length, answerFrom);
     std::memset(reply, 0, kBufferSize);
     m_receiveMode = 0;
     if (ReceivePacket(reply, false))
@@ -326,20 +361,15 @@ qint64 DeviceLink::keepAliveExchange()
 {
     const Request request = Requests::identify();
     m_receiveBuffer.fill(0);
+    // The request's new socket carries no error of an earlier exchange.
+    sendToTarget(request.data(), request.length);
     if (m_socket->hasError())
         return 0;
-    sendToTarget(request.data(), request.length);
     waitForData(500);
     if (m_socket->hasError())
         return 0;
     m_receiveMode = 0;
     return readDatagram(m_receiveBuffer.data(), kBufferSize);
-}
-
-bool DeviceLink::keepAliveProbe()
-{
-    const qint64 n = keepAliveExchange();
-    return n > 0 && isIdentifyReply(m_receiveBuffer.data());
 }
 
 bool DeviceLink::identifyProbe(quint32 address, unsigned char* out, bool* sent)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // What the protocol needs of the window that owns it: its timers and its
 // shared error box. The main window implements it; tests give their own.
@@ -61,7 +62,8 @@ class DeviceLink
         // receive with the message.
         Start,
         // No wait; flag 0, receive quietly at once; on a miss 500 ms and once
-        // more quietly. Anyone may answer a request to the broadcast address.
+        // more quietly. Anyone may answer a request to the broadcast address,
+        // unless the exchange names who may.
         Broadcast,
         // 200 ms, then one receive with the message into the receive buffer;
         // no second attempt (the firmware pump counts the misses). The target
@@ -75,7 +77,8 @@ class DeviceLink
     // counter, timer ids 0 to 3, a new socket, zeroed buffers.
     void init();
 
-    // Deletes the socket and makes a new one (broadcast allowed, non-blocking).
+    // Deletes the socket and makes a new one (non-blocking, on a port no
+    // recent request used). Every request does so itself before it is sent.
     void recreateSocket();
     void closeSocket();
 
@@ -84,15 +87,16 @@ class DeviceLink
     // Sends request to the unit at address with pattern and hands back its
     // answer. Every pattern but the chunk makes address the target, which it
     // stays; the standard, start and broadcast exchanges set the current
-    // datagram length back to 959 first.
-    Reply exchange(Pattern pattern, quint32 address, const Request& request);
+    // datagram length back to 959 first. Only the broadcast exchange may
+    // send to the broadcast address; answerFrom, when not empty, names the
+    // only senders whose answer it takes.
+    Reply exchange(Pattern pattern, quint32 address, const Request& request,
+                   const std::vector<quint32>& answerFrom = {});
 
     // The keep-alive probe's exchange: a 959-byte identify request to the
     // target, 500 ms, then one raw read into the receive buffer. Returns the
     // length read: 0 when the socket has an error, negative when none came.
     qint64 keepAliveExchange();
-    // The same; true when an identify reply came.
-    bool keepAliveProbe();
 
     // The unicast identify probe: a 956-byte identify request to address,
     // then read; on nothing wait 200 ms, then up to 300 ms, and read again.
@@ -182,13 +186,17 @@ class DeviceLink
 
     // --- raw socket access, for the broadcast identify collection ---
 
-    // Drops what is already queued, then sends length bytes of data to
-    // address; until the next send only that address may answer (anyone, for
-    // the broadcast address). Nothing goes to 0.0.0.0. True when the datagram
-    // went out.
+    // Sends length bytes of data to the unit at address, from a new socket;
+    // until the next send only that address may answer. Nothing goes to
+    // 0.0.0.0 or to an address that reaches more than one host. True when
+    // the datagram went out.
     bool sendTo(quint32 address, const unsigned char* data, int length);
     // The same to the target.
     bool sendToTarget(const unsigned char* data, int length);
+    // Sends length bytes of data to 255.255.255.255, from a new socket that
+    // may broadcast; anyone may answer. The scan's identify request is the
+    // one datagram that goes this way.
+    bool broadcast(const unsigned char* data, int length);
     bool waitForData(int msecs);
     // Reads one datagram of at most maxLength bytes; -1 when none came.
     qint64 readDatagram(unsigned char* data, int maxLength);
@@ -198,8 +206,6 @@ class DeviceLink
     // nothing the waits could bring would change the result.
     qint64 readWaitRead(unsigned char* data, int maxLength, int firstWait, int secondWait,
                         bool waitAfterFind = true);
-    // Drops every datagram already queued; returns how many.
-    int discardQueued();
     bool hasSocketError() const;
     // The system's words for the socket's error.
     QString errorString() const;
@@ -207,11 +213,19 @@ class DeviceLink
     quint16 localPort() const;
 
   private:
+    // Sends from a new socket, which may broadcast only when toEveryone is
+    // set. answerFrom names who may answer; empty: the address itself, or
+    // anyone when toEveryone.
+    bool send(bool toEveryone, quint32 address, const unsigned char* data, int length,
+              const std::vector<quint32>& answerFrom = {});
+    void replaceSocket(DatagramSocket::Broadcast broadcast);
+
     // The exchange patterns on raw buffers; reply may be the request.
     bool standardExchange(const unsigned char* request, int length, unsigned char* reply);
     bool quietExchange(const unsigned char* request, unsigned char* reply);
     bool startExchange(const unsigned char* request, unsigned char* reply);
-    bool broadcastExchange(const unsigned char* request, int length, unsigned char* reply);
+    bool broadcastExchange(const unsigned char* request, int length, unsigned char* reply,
+                           const std::vector<quint32>& answerFrom);
     bool chunkExchange(quint32 address, const unsigned char* request, int length);
 
     // Tells the host of the running operation timers a stop-all ended.
@@ -219,6 +233,10 @@ class DeviceLink
 
     LinkHost* m_host;
     std::unique_ptr<DatagramSocket> m_socket;
+    // The local ports of the last sockets, which a new one may not take: a
+    // late answer to an earlier request must find no socket at its port.
+    std::array<quint16, 32> m_recentPorts{};
+    size_t m_nextRecentPort = 0;
     quint16 m_port = 0;
     quint32 m_target = 0;                        // destination of SendPacket and the keep-alive
     unsigned char m_unitBytes[4] = {0, 0, 0, 0}; // current unit address, text order

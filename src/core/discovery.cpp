@@ -2,6 +2,7 @@
 
 #include "devicelink.h"
 #include "ipv4.h"
+#include "localnetworks.h"
 #include "protocol.h"
 
 #include <algorithm>
@@ -49,17 +50,18 @@ Discovery::Outcome Discovery::run(const unsigned char* ipTable)
     m_probes = 0;
     m_last = Outcome();
 
-    m_link.recreateSocket();
     m_link.resetFailures();
     m_link.resetDatagramLength();
     m_link.stopEverything();
     std::vector<unsigned char> work(ScanRows::kBufferSize, 0);
 
+    // The broadcast goes from a new socket, which no earlier request used.
     work[0] = Protocol::kIdentifyClass;
     // A broadcast that could not leave (no route, say) is no silence of the
-    // units: the operator is told why. The socket keeps the error, so the
-    // collection below reads nothing.
-    if (!m_link.sendTo(Protocol::kBroadcast, work.data(), Protocol::kRequestLength))
+    // units: the operator is told why. Its socket keeps the error, so the
+    // collection below reads nothing; the IP table's probes, each from a
+    // socket of its own, still go out.
+    if (!m_link.broadcast(work.data(), Protocol::kRequestLength))
         tell({Outcome::NotSent, 0, m_link.errorString()});
     std::fill_n(work.begin(), Protocol::kBufferSize, 0);
 
@@ -89,9 +91,12 @@ void Discovery::broadcastPhase(unsigned char* work)
             }
         } else {
             m_misses = 0;
-            // A reply too short to carry the unit's address names no unit
-            // that the commands could reach.
-            const int row = m_rows.take(work, n >= IdentifyReply::kAddressEnd);
+            // A reply too short to carry the unit's address, or one that
+            // gives an address reaching a whole network, names no unit that
+            // the commands could reach.
+            const bool listable = n >= IdentifyReply::kAddressEnd &&
+                                  !isBroadcastAddress(BytesToIP(work + IdentifyReply::kAddressOffset));
+            const int row = m_rows.take(work, listable);
             if (row >= 0)
                 list(row, work, IdentifyReply::decode(work, IdentifyReply::kLength).addressText());
         }
@@ -114,9 +119,10 @@ void Discovery::tablePhase(unsigned char* work, const unsigned char* ipTable)
         const unsigned char* entry = ipTable + 4 * (attempt - broadcastFinds);
         const quint32 address = BytesToIP(entry);
         bool found = false;
-        // An empty entry is not probed, and counts as a miss; a probe that
-        // could not be sent checked nothing.
-        if (address != 0) {
+        // An empty entry is not probed, and counts as a miss; nor is one that
+        // reaches a whole network, which is no unit. A probe that could not
+        // be sent checked nothing.
+        if (address != 0 && !isBroadcastAddress(address)) {
             bool sent = false;
             found = m_link.identifyProbe(address, work, &sent);
             if (sent)

@@ -84,7 +84,9 @@ class Discovery
     Discovery(DeviceLink& link, Callbacks callbacks);
 
     // Runs the whole scan with a new socket, every timer stopped first, and
-    // probes the 20 addresses of ipTable (80 bytes; 0.0.0.0 is skipped).
+    // probes the 20 addresses of ipTable (80 bytes; 0.0.0.0 and an address
+    // that reaches a whole network are skipped). No row is ever given an
+    // address of the second kind.
     Outcome run(const unsigned char* ipTable);
 
   private:

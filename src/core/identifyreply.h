@@ -11,6 +11,7 @@ struct IdentifyReply {
     static constexpr int kNameLength = 15;
     static constexpr int kMacOffset = 33;
     // A broadcast find is listed under the address it carries in bytes 3 to 6.
+    static constexpr int kAddressOffset = 3;
     static constexpr int kAddressEnd = 7;
 
     bool isIdentify = false; // bytes 0 to 2 are 73, 0, 0

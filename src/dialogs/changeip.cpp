@@ -2,6 +2,7 @@
 #include "messages/formbutton.h"
 
 #include "core/ipv4.h"
+#include "core/localnetworks.h"
 #include "messages/messagecolours.h"
 #include "messages/messageerr.h"
 
@@ -111,10 +112,11 @@ quint32 ChangeIP::GetNewIP()
     unsigned char bytes[4] = {0, 0, 0, 0};
     if (IPTextToBytes(lineEditNewIP->text(), bytes)) {
         // Every unit that hears the change takes the address: one that no
-        // unit can be reached at is refused like a typing error. 0.0.0.0
+        // unit can be reached at, such as the broadcast address of one of
+        // this machine's networks, is refused like a typing error. 0.0.0.0
         // stays the quiet "no new address".
         const quint32 value = BytesToIP(bytes);
-        if (value == 0 || isUnitAddress(value))
+        if (value == 0 || (isUnitAddress(value) && !isBroadcastAddress(value)))
             return value;
     }
 

@@ -153,6 +153,23 @@ class MainWindow : public QDialog, public LinkHost
 
     // --- discovery and keep-alive (mainwindow_discovery.cpp) ---
 
+    // A unit's address with the serial and firmware texts it gave.
+    struct UnitTexts {
+        quint32 address = 0;
+        QString serial;
+        QString firmware;
+    };
+    // What the keep-alive probe's last answer said of the typed unit.
+    UnitTexts m_aliveUnit;
+    // The texts shown with the unit at address: those the scan listed in the
+    // current row when that row holds the unit, else those the unit gave the
+    // keep-alive probe, else none; never another unit's.
+    UnitTexts unitTexts(quint32 address) const;
+    // The address column of a row, empty where the row has none.
+    QString rowAddressText(int row) const;
+    // No unit is current: nothing for the commands to act on.
+    void forgetUnit();
+
     // Empties all four columns of all rows; the table keeps its items and
     // its current cell.
     void blankTable();
@@ -179,15 +196,21 @@ class MainWindow : public QDialog, public LinkHost
 
     // --- configuration and clock (mainwindow_config.cpp) ---
 
-    // The unit whose record the editor holds. Timers keep running while the
-    // editor is open and a rescan may make another unit current; the record
-    // (addresses, MACs, password) goes back to the unit it came from.
+    // A command acts on the unit that was current when the operator pressed
+    // its button: timers keep running while its prompt, question or editor
+    // is open, and a rescan there makes another unit current. These hold
+    // that unit for the requests the command sends after its dialogs.
+    //
+    // The unit whose record the editor holds; the record (addresses, MACs,
+    // password) goes back to the unit it came from.
     quint32 m_configUnit = 0;
+    // The unit whose clock the clock editor holds.
+    quint32 m_clockUnit = 0;
     // The block the editor gave, which WriteConfiguration sends.
     std::array<unsigned char, DeviceLink::kBufferSize> m_configBlock{};
-    // Sends a configuration or clock request to a unit with the standard
-    // exchange; later requests go to the current unit again.
-    Reply unitExchange(quint32 to, const Request& request);
+    // Sends a request to the unit at to with pattern; later requests go to
+    // the current unit again.
+    Reply unitExchange(DeviceLink::Pattern pattern, quint32 to, const Request& request);
 
     // --- firmware (mainwindow_firmware.cpp) ---
 
@@ -199,6 +222,8 @@ class MainWindow : public QDialog, public LinkHost
     // Another command stopped the pump's timer.
     void uploadInterrupted();
 
+    // The unit current when Firmware was pressed: the start goes there.
+    quint32 m_firmwareUnit = 0;
     // The image of the last upload; it stays for the pump.
     std::unique_ptr<FirmwareImage> m_firmware;
     // Chunks acknowledged, which is also the index of the chunk being sent.

@@ -9,6 +9,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 
@@ -58,11 +61,12 @@ void MainWindow::showInformation(const QString& richText)
 bool MainWindow::guardedUnitRequest(UnitRequest which)
 {
     const UnitRequestMember& member = kUnitRequests[static_cast<int>(which)];
+    const quint32 unit = m_link.unitAddress();
     if (!promptPassword())
         return false;
 
-    const Reply reply = m_link.exchange(DeviceLink::Pattern::Quiet, m_link.unitAddress(),
-                                        Requests::unitCommand(member.command, m_link.password()));
+    const Reply reply = unitExchange(DeviceLink::Pattern::Quiet, unit,
+                                     Requests::unitCommand(member.command, m_link.password()));
     switch (reply.outcome) {
     case Outcome::WrongPassword:
         handleWrongPassword();
@@ -121,6 +125,14 @@ int MainWindow::ApplyNewIP(quint32 newAddress)
     StopAllTimers();
     // Only the four bytes take the new address: the unit answers at its old
     // one until it restarts, and the rescan finds it anew.
+    // Only the unit being changed may answer, from its address before the
+    // change or from the new one; while no unit is current, anyone may.
+    std::vector<quint32> answerFrom;
+    if (m_link.unitAddress() != 0)
+        for (const quint32 address : {m_link.unitAddress(), ::BytesToIP(m_link.unitBytes()), newAddress})
+            if (address != 0 && std::find(answerFrom.begin(), answerFrom.end(), address) == answerFrom.end())
+                answerFrom.push_back(address);
+
     unsigned char bytes[4] = {};
     LongToIP(newAddress, bytes);
     m_link.setUnitBytes(bytes);
@@ -128,7 +140,7 @@ int MainWindow::ApplyNewIP(quint32 newAddress)
     // The unit is reached whatever its present address; the request carries
     // no password because the unit asks for none.
     const Reply reply = m_link.exchange(DeviceLink::Pattern::Broadcast, DeviceLink::kBroadcast,
-                                        Requests::changeAddress(bytes));
+                                        Requests::changeAddress(bytes), answerFrom);
 
     if (reply.outcome == Outcome::Accepted)
         showInformation(tr("New IP address  was accepted.<br>Please wait for Kelo's restart."));

@@ -11,10 +11,12 @@
 
 void MainWindow::Configure()
 {
+    const UnitTexts unit = unitTexts(m_link.unitAddress());
     // Cancel still reads, with no password characters.
     promptPassword();
     m_link.resetFailures();
-    Reply reply = unitExchange(m_link.unitAddress(), Requests::readConfiguration(m_link.password()));
+    Reply reply = unitExchange(DeviceLink::Pattern::Standard, unit.address,
+                               Requests::readConfiguration(m_link.password()));
 
     if (reply.outcome == Outcome::WrongPassword) {
         handleWrongPassword();
@@ -23,9 +25,9 @@ void MainWindow::Configure()
     if (reply.outcome != Outcome::Accepted)
         return;
 
-    m_configUnit = m_link.target();
-    m_config->SetData(reply.bytes.data() + Protocol::kReplyDataOffset, serialText(m_currentRow),
-                      firmwareText(m_currentRow), m_link.password(), m_link.unitAddress());
+    m_configUnit = unit.address;
+    m_config->SetData(reply.bytes.data() + Protocol::kReplyDataOffset, unit.serial, unit.firmware,
+                      m_link.password(), unit.address);
     m_configBlock.fill(0);
     if (m_config->exec() != QDialog::Accepted)
         return;
@@ -36,8 +38,9 @@ void MainWindow::Configure()
 bool MainWindow::WriteConfiguration(int length)
 {
     m_link.resetFailures();
-    const Reply reply = unitExchange(
-        m_configUnit, Requests::writeConfiguration(m_link.password(), m_configBlock.data(), length));
+    const Reply reply =
+        unitExchange(DeviceLink::Pattern::Standard, m_configUnit,
+                     Requests::writeConfiguration(m_link.password(), m_configBlock.data(), length));
 
     switch (reply.outcome) {
     case Outcome::Accepted:
@@ -55,13 +58,15 @@ bool MainWindow::WriteConfiguration(int length)
 
 void MainWindow::SetDate()
 {
+    m_clockUnit = m_link.unitAddress();
     // The clock is never read without a password.
     promptPassword();
     if (m_link.password().isEmpty())
         return;
 
     m_link.resetFailures();
-    const Reply reply = unitExchange(m_link.unitAddress(), Requests::readClock(m_link.password()));
+    const Reply reply =
+        unitExchange(DeviceLink::Pattern::Standard, m_clockUnit, Requests::readClock(m_link.password()));
     if (reply.outcome == Outcome::WrongPassword) {
         handleWrongPassword();
         return;
@@ -88,16 +93,17 @@ void MainWindow::DoDateTime(unsigned char* cas)
 {
     if (!cas)
         return;
-    const Reply reply = unitExchange(m_link.unitAddress(), Requests::writeClock(m_link.password(), cas));
+    const Reply reply = unitExchange(DeviceLink::Pattern::Standard, m_clockUnit,
+                                     Requests::writeClock(m_link.password(), cas));
     if (reply.outcome == Outcome::WrongPassword)
         handleWrongPassword();
     else if (reply.outcome == Outcome::Accepted)
         showInformation(tr("Date and time was succefuly set."));
 }
 
-Reply MainWindow::unitExchange(quint32 to, const Request& request)
+Reply MainWindow::unitExchange(DeviceLink::Pattern pattern, quint32 to, const Request& request)
 {
-    const Reply reply = m_link.exchange(DeviceLink::Pattern::Standard, to, request);
+    const Reply reply = m_link.exchange(pattern, to, request);
     // Whichever unit the request went to, later requests go to the current one.
     m_link.aimAtUnit();
     return reply;

@@ -5,6 +5,7 @@
 #include "core/identifyreply.h"
 #include "core/iptablefile.h"
 #include "core/ipv4.h"
+#include "core/localnetworks.h"
 #include "dialogs/iptable.h"
 #include "messages/download.h"
 
@@ -137,21 +138,43 @@ bool MainWindow::ProbeAddress(QString address, unsigned char* out)
     return m_link.identifyProbe(::BytesToIP(bytes), out);
 }
 
+QString MainWindow::rowAddressText(int row) const
+{
+    if (row >= 0)
+        if (const QTableWidgetItem* item = MainTable->item(row, 2))
+            return item->text();
+    return QString();
+}
+
+void MainWindow::forgetUnit()
+{
+    const unsigned char none[4] = {0, 0, 0, 0};
+    m_link.setUnit(none);
+    m_link.aimAtUnit();
+    setUnitButtonsEnabled(false);
+}
+
 void MainWindow::actualize()
 {
     m_currentRow = MainTable->currentRow();
     if (m_tableSelection != 1)
         return;
-    QString text;
-    if (m_currentRow >= 0)
-        if (const QTableWidgetItem* item = MainTable->item(m_currentRow, 2))
-            text = item->text();
+    const QString text = rowAddressText(m_currentRow);
     unsigned char bytes[4] = {};
-    const bool valid = IPTextToBytes(text, bytes);
-    if (valid)
-        m_link.setUnit(bytes);
+    if (!IPTextToBytes(text, bytes)) {
+        m_link.aimAtUnit();
+        setUnitButtonsEnabled(false);
+        return;
+    }
+    // A scan lists no address that reaches a whole network; should a row
+    // hold one all the same, it is no unit.
+    if (isBroadcastAddress(::BytesToIP(bytes))) {
+        forgetUnit();
+        return;
+    }
+    m_link.setUnit(bytes);
     m_link.aimAtUnit();
-    setUnitButtonsEnabled(!text.isEmpty() && valid);
+    setUnitButtonsEnabled(true);
 }
 
 bool MainWindow::ConnectToIP()
@@ -159,6 +182,10 @@ bool MainWindow::ConnectToIP()
     unsigned char bytes[4] = {};
     if (!IPTextToBytes(lineEditMW1->text(), bytes))
         return false;
+    if (isBroadcastAddress(::BytesToIP(bytes))) {
+        forgetUnit();
+        return false;
+    }
     m_link.setUnit(bytes);
     // The typed address is the unit the commands act on until the operator
     // picks another cell; the table's row must not take it back.
@@ -202,8 +229,16 @@ bool MainWindow::ping()
     setOnlineStatus(kOffLineText);
     const QString text = lineEditMW1->text();
     m_link.restartKeepAlive(0);
+    m_aliveUnit = UnitTexts();
     unsigned char bytes[4] = {};
     if (IPTextToBytes(text, bytes)) {
+        // Typed, an address that reaches a whole network is no unit: nothing
+        // probes it, and the unit current before does not stay current
+        // behind it, so no command can go anywhere until a unit is chosen.
+        if (isBroadcastAddress(::BytesToIP(bytes))) {
+            forgetUnit();
+            return true;
+        }
         setOnlineStatus(kCheckingText);
         m_link.setUnit(bytes);
         m_link.aimAtUnit();
@@ -214,7 +249,12 @@ bool MainWindow::ping()
 
 void MainWindow::keepAliveTick()
 {
-    if (m_link.keepAliveProbe()) {
+    const qint64 n = m_link.keepAliveExchange();
+    if (n > 0 && isIdentifyReply(m_link.receivedData())) {
+        // Only the probed address may answer, so this is what the typed
+        // unit says of itself.
+        const IdentifyReply unit = IdentifyReply::decode(m_link.receivedData(), n);
+        m_aliveUnit = {m_link.target(), unit.serialText(), unit.firmwareText()};
         setOnlineStatus(kOnLineText);
         m_link.restartKeepAlive(kKeepAliveNext);
     } else {
@@ -240,6 +280,16 @@ void MainWindow::timerEvent(QTimerEvent* idtim)
     } else if (!m_timers.contains(e)) {
         QDialog::timerEvent(idtim);
     }
+}
+
+MainWindow::UnitTexts MainWindow::unitTexts(quint32 address) const
+{
+    unsigned char bytes[4] = {};
+    if (::IPTextToBytes(rowAddressText(m_currentRow), bytes) && ::BytesToIP(bytes) == address)
+        return {address, serialText(m_currentRow), firmwareText(m_currentRow)};
+    if (m_aliveUnit.address == address)
+        return m_aliveUnit;
+    return {address, QString(), QString()};
 }
 
 QString MainWindow::serialText(int row) const

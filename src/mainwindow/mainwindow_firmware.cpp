@@ -6,6 +6,7 @@
 #include "messages/infomes2.h"
 #include "messages/infomessage.h"
 #include "messages/messagecolours.h"
+#include "messages/messageerr.h"
 #include "messages/writing.h"
 
 #include <QScopedValueRollback>
@@ -29,6 +30,7 @@ QString shownAsWritten(const QString& plain)
 
 bool MainWindow::Firmware()
 {
+    m_firmwareUnit = m_link.unitAddress();
     // A new socket, whatever the operator answers: nothing queued for an
     // earlier request can pass for the unit's answer.
     m_link.recreateSocket();
@@ -105,8 +107,8 @@ bool MainWindow::PrepareFirmwareUpload()
     if (!promptPassword())
         return false;
 
-    const Reply reply = m_link.exchange(DeviceLink::Pattern::Start, m_link.unitAddress(),
-                                        Requests::firmwareStart(*m_firmware, m_link.password()));
+    const Reply reply = unitExchange(DeviceLink::Pattern::Start, m_firmwareUnit,
+                                     Requests::firmwareStart(*m_firmware, m_link.password()));
     switch (reply.outcome) {
     case Outcome::Accepted:
         break;
@@ -147,7 +149,13 @@ void MainWindow::uploadInterrupted()
     if (m_pumpTicking)
         return;
     m_writing->close();
-    showLinkError(tr("Uploading was stopped before Kelo device got the whole firmware."), MessageRole::Error);
+    // A box of its own: the command that stopped the upload may go on to
+    // put its own error into the shared box, and the operator must read both.
+    auto* box = new MessageErr(this, "mes", true, {});
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->ShowText(tr("Uploading was stopped before Kelo device got the whole firmware."),
+                  messageColour(MessageRole::Error));
+    box->show();
 }
 
 void MainWindow::firmwareTick()

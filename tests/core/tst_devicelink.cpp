@@ -1,6 +1,7 @@
 // The device protocol core against simulated units on the private test LAN:
 // the receive routine's failure rule, each exchange pattern's waits and
-// retries, the sender check, the sticky socket error and the request bytes.
+// retries, the sender check, a socket of its own for each request and the
+// request bytes.
 #include "core/devicelink.h"
 #include "core/ipv4.h"
 #include "simulator.h"
@@ -80,8 +81,11 @@ class TestDeviceLink : public QObject
     void senderCheckDropsStrangers_data();
     void senderCheckDropsStrangers();
     void queuedDatagramsAnswerNoLaterRequest();
-    void nothingIsSentToZeroAddress();
-    void socketErrorSticksUntilReplaced();
+    void lateReplyAnswersNoLaterRequest_data();
+    void lateReplyAnswersNoLaterRequest();
+    void nothingIsSentToANonUnit_data();
+    void nothingIsSentToANonUnit();
+    void socketErrorBelongsToItsRequest();
     void identifyProbeLengthAndSender();
 
   private:
@@ -461,11 +465,13 @@ void TestDeviceLink::queuedDatagramsAnswerNoLaterRequest()
     useUnit();
     giveSocketItsPort();
     const quint32 tool = sim::addressValue("10.77.0.1");
-    const quint16 port = m_link->localPort();
     const QByteArray accepting("\x01\x00\x02\x00\x00\x00", 6);
+    // To the port of the last request, from the unit: an accepting answer, an
+    // empty datagram and one longer than any buffer; from a stranger: an
+    // accepting answer.
     auto queueStale = [&] {
-        // From the unit: an accepting answer, an empty datagram and one
-        // longer than any buffer; from a stranger: an accepting answer.
+        const quint16 port = m_link->localPort();
+        QVERIFY(port != 0);
         QVERIFY(m_sim->sendRaw(kUnitAddress, tool, port, accepting));
         QVERIFY(m_sim->sendRaw(kUnitAddress, tool, port, QByteArray()));
         QVERIFY(m_sim->sendRaw(kUnitAddress, tool, port, QByteArray(9000, 'x')));
@@ -473,15 +479,7 @@ void TestDeviceLink::queuedDatagramsAnswerNoLaterRequest()
         QTest::qWait(100);
     };
 
-    queueStale();
-    QCOMPARE(m_link->discardQueued(), 4);
-    QVERIFY(!m_link->hasSocketError());
-    unsigned char out[DeviceLink::kBufferSize];
-    QCOMPARE(m_link->readDatagram(out, sizeof out), qint64(-1));
-    QVERIFY(!m_link->hasSocketError());
-
-    // Each pattern drops them before its request: a silent unit stays
-    // unanswered.
+    // Each pattern sends from a new socket: a silent unit stays unanswered.
     sim::Behaviour silent;
     silent.mode = sim::Mode::Silent;
     m_sim->setBehaviour(m_unit, sim::Request::Any, silent);
@@ -497,33 +495,88 @@ void TestDeviceLink::queuedDatagramsAnswerNoLaterRequest()
     QVERIFY(m_link->keepAliveExchange() < 0);
 }
 
-void TestDeviceLink::nothingIsSentToZeroAddress()
+void TestDeviceLink::lateReplyAnswersNoLaterRequest_data()
 {
-    QVERIFY(!m_link->exchange(DeviceLink::Pattern::Quiet, 0, resetRequest()).answered());
-    QVERIFY(m_link->keepAliveExchange() < 0);
+    QTest::addColumn<int>("pattern");
+    QTest::addColumn<int>("delayMs"); // after the first request gave up, within the second's wait
+    QTest::newRow("quiet") << int(DeviceLink::Pattern::Quiet) << 2000;
+    QTest::newRow("standard") << int(DeviceLink::Pattern::Standard) << 1000;
+}
+
+void TestDeviceLink::lateReplyAnswersNoLaterRequest()
+{
+    QFETCH(int, pattern);
+    QFETCH(int, delayMs);
+    useUnit();
+    // The unit answers the first request too late for it, then falls silent:
+    // its late answer comes while the second request waits.
+    sim::Behaviour late;
+    late.delayMs = delayMs;
+    m_sim->setBehaviour(m_unit, sim::Request::Reset0, late);
+    const auto p = DeviceLink::Pattern(pattern);
+    QVERIFY(!m_link->exchange(p, m_link->unitAddress(), resetRequest()).answered());
+    sim::Behaviour silent;
+    silent.mode = sim::Mode::Silent;
+    m_sim->setBehaviour(m_unit, sim::Request::Reset0, silent);
+    QVERIFY(!m_link->exchange(p, m_link->unitAddress(), resetRequest()).answered());
+    QCOMPARE(m_sim->received(1, 0, 10).size(), 2);
+}
+
+void TestDeviceLink::nothingIsSentToANonUnit_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("0.0.0.0") << "0.0.0.0";
+    QTest::newRow("broadcast") << "255.255.255.255";
+    QTest::newRow("the test LAN's broadcast") << "10.77.0.255";
+    QTest::newRow("multicast") << "224.0.0.1";
+    QTest::newRow("loopback's broadcast") << "127.255.255.255";
+}
+
+void TestDeviceLink::nothingIsSentToANonUnit()
+{
+    QFETCH(QString, address);
+    const quint32 to = sim::addressValue(address);
+    for (const auto pattern : {DeviceLink::Pattern::Quiet, DeviceLink::Pattern::Standard,
+                               DeviceLink::Pattern::Start, DeviceLink::Pattern::Chunk})
+        QVERIFY(!m_link->exchange(pattern, to, resetRequest()).answered());
+    unsigned char bytes[4];
+    LongToIP(to, bytes);
+    m_link->setUnit(bytes);
+    m_link->aimAtUnit();
+    QVERIFY(m_link->keepAliveExchange() <= 0);
+    unsigned char out[DeviceLink::kBufferSize];
+    QVERIFY(!m_link->identifyProbe(to, out));
     QVERIFY(!m_sim->waitForReceived(1, 300));
 }
 
-void TestDeviceLink::socketErrorSticksUntilReplaced()
+void TestDeviceLink::socketErrorBelongsToItsRequest()
 {
     useUnit();
-    // A datagram longer than UDP allows fails to send, and the error stays.
+    // A datagram longer than UDP allows fails to send; the error stays with
+    // that request's socket.
     std::vector<unsigned char> huge(70000, 0);
     QVERIFY(!m_link->sendTo(m_link->target(), huge.data(), int(huge.size())));
     QVERIFY(m_link->hasSocketError());
+    unsigned char out[DeviceLink::kBufferSize];
+    QCOMPARE(m_link->readDatagram(out, sizeof out), qint64(-1));
 
+    // The next request starts clean.
     Request request;
     request.bytes[0] = 1;
     request.bytes[2] = 1;
     request.length = 962;
-    QVERIFY(!m_link->exchange(DeviceLink::Pattern::Standard, m_link->target(), request).answered());
-    QCOMPARE(m_host->messages.size(), 1); // the standard exchange's no-reply message
-    QCOMPARE(m_link->keepAliveExchange(), qint64(0));
-    QVERIFY(!m_sim->waitForReceived(1, 300));
-
-    m_link->recreateSocket();
-    QVERIFY(!m_link->hasSocketError());
+    QVERIFY(m_link->exchange(DeviceLink::Pattern::Standard, m_link->target(), request).answered());
+    QVERIFY(m_host->messages.isEmpty());
     QVERIFY(m_link->keepAliveExchange() > 0);
+
+    // A unit with no route to it is a missed reply; the unit after it
+    // answers. (The test LAN has no route to 10.78.0.0/24.)
+    const Reply unroutable =
+        m_link->exchange(DeviceLink::Pattern::Standard, sim::addressValue("10.78.0.5"), request);
+    QVERIFY(!unroutable.answered());
+    QCOMPARE(m_host->messages, QStringList{QString::fromLatin1(DeviceLink::kNoReplyText)});
+    QVERIFY(
+        m_link->exchange(DeviceLink::Pattern::Standard, sim::addressValue(kUnitAddress), request).answered());
 }
 
 void TestDeviceLink::identifyProbeLengthAndSender()

@@ -62,6 +62,17 @@ QByteArray identifyRequest(int length)
     return b;
 }
 
+// The columns of the tests of what the operator is told.
+void addToldColumns()
+{
+    QTest::addColumn<QString>("answers"); // what the one unit, 10.77.0.10, does
+    QTest::addColumn<QStringList>("table");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("progress");
+    QTest::addColumn<int>("probed"); // identify requests to one address that left
+}
+
 QString toldText(const Discovery::Outcome& o)
 {
     static const char* const kinds[] = {"Found", "NotSent", "NoDevice", "NoneInTable", "Nothing"};
@@ -85,7 +96,10 @@ class TestDiscoveryCore : public QObject
     void fillCapOverwritesTheLastRow();
     void whatTheOperatorIsTold_data();
     void whatTheOperatorIsTold();
+    void whatTheOperatorIsToldOfOddEntries_data();
+    void whatTheOperatorIsToldOfOddEntries();
     void broadcastCannotBeSent();
+    void noRowHoldsABroadcastAddress();
 
   private:
     // Runs a scan over the table's entries (an empty text is 0.0.0.0) and
@@ -220,24 +234,43 @@ void TestDiscoveryCore::fillCapOverwritesTheLastRow()
 
 void TestDiscoveryCore::whatTheOperatorIsTold_data()
 {
-    QTest::addColumn<QString>("answers"); // what the one unit, 10.77.0.10, does
-    QTest::addColumn<QStringList>("table");
-    QTest::addColumn<QStringList>("told");
-    QTest::addColumn<QString>("outcome");
-    QTest::addColumn<QString>("progress");
+    addToldColumns();
 
     const QString silentRun = "B19 " + steps(0, 18) + " T19 " + steps(0, 18);
+    const QString foundByTable = "B19 " + steps(0, 18) + " T19 " + steps(0, 19);
     QTest::newRow("nothing answers, empty table")
-        << "nothing" << QStringList() << QStringList{"NoDevice 0"} << "NoDevice 0" << silentRun;
+        << "nothing" << QStringList() << QStringList{"NoDevice 0"} << "NoDevice 0" << silentRun << 0;
     QTest::newRow("nothing answers, two silent entries")
         << "nothing" << QStringList{"10.77.0.30", QString(), "10.77.0.31"}
-        << QStringList{"NoDevice 0", "NoneInTable 2"} << "NoneInTable 2" << silentRun;
+        << QStringList{"NoDevice 0", "NoneInTable 2"} << "NoneInTable 2" << silentRun << 2;
     // A datagram that is no identify reply is an answer all the same.
     QTest::newRow("odd answers, empty table") << "garbage" << QStringList() << QStringList() << "Nothing 0"
-                                              << "B19 " + steps(0, 19) + " T19 " + steps(0, 18);
-    QTest::newRow("found by the table alone")
-        << "unicast only" << QStringList{QString(), "10.77.0.10"} << QStringList{"NoDevice 0"} << "Found 1"
-        << "B19 " + steps(0, 18) + " T19 " + steps(0, 19);
+                                              << "B19 " + steps(0, 19) + " T19 " + steps(0, 18) << 0;
+    QTest::newRow("found by the table alone") << "unicast only" << QStringList{QString(), "10.77.0.10"}
+                                              << QStringList{"NoDevice 0"} << "Found 1" << foundByTable << 1;
+}
+
+// More rows of the same; a test function takes at most a minute, rows and all.
+void TestDiscoveryCore::whatTheOperatorIsToldOfOddEntries_data()
+{
+    addToldColumns();
+
+    const QString silentRun = "B19 " + steps(0, 18) + " T19 " + steps(0, 18);
+    const QString foundByTable = "B19 " + steps(0, 18) + " T19 " + steps(0, 19);
+    // Skipped like empty entries, and not counted as checked.
+    QTest::newRow("entries that reach many hosts")
+        << "nothing" << QStringList{"255.255.255.255", "10.77.0.255", "224.0.0.1", "239.255.255.250"}
+        << QStringList{"NoDevice 0"} << "NoDevice 0" << silentRun << 0;
+    // The test LAN has no route to 10.78.0.0/24: that probe cannot leave,
+    // and the next one goes all the same.
+    QTest::newRow("an unroutable entry before a unit")
+        << "unicast only" << QStringList{"10.78.0.5", "10.77.0.10"} << QStringList{"NoDevice 0"} << "Found 1"
+        << foundByTable << 1;
+}
+
+void TestDiscoveryCore::whatTheOperatorIsToldOfOddEntries()
+{
+    whatTheOperatorIsTold();
 }
 
 void TestDiscoveryCore::whatTheOperatorIsTold()
@@ -261,6 +294,48 @@ void TestDiscoveryCore::whatTheOperatorIsTold()
     QCOMPARE(toldText(scan(table)), outcome);
     QCOMPARE(m_told, told);
     QCOMPARE(m_progress.join(' '), progress);
+    QTest::qWait(100);
+    int probed = 0;
+    for (const sim::Received& r : m_sim->received(73, 0, 0))
+        probed += r.to != 0xFFFFFFFFu;
+    QTEST(probed, "probed");
+}
+
+void TestDiscoveryCore::noRowHoldsABroadcastAddress()
+{
+    m_sim->addUnit(unit(0));
+    sim::Behaviour silent;
+    silent.mode = sim::Mode::Silent;
+    m_sim->setBehaviour(0, sim::Request::Identify, silent);
+    QVERIFY(m_sim->start());
+
+    // Identify replies that give addresses reaching many hosts, then one
+    // that gives a unit's, each with a MAC of its own.
+    const QStringList claimed = {"255.255.255.255", "10.77.0.255", "239.1.2.3", "10.77.0.12"};
+    QList<QByteArray> replies;
+    for (int i = 0; i < claimed.size(); ++i) {
+        QByteArray r(39, '\0');
+        r[0] = 73;
+        const quint32 v = sim::addressValue(claimed[i]);
+        for (int b = 0; b < 4; ++b)
+            r[3 + b] = char(v >> (24 - 8 * b));
+        r.replace(13, 4, "Odd" + QByteArray::number(i));
+        r[33] = 2;
+        r[38] = char(i + 1);
+        replies << r;
+    }
+    Discovery::Callbacks callbacks;
+    callbacks.phaseStarted = [&](Discovery::Phase phase, int) {
+        if (phase == Discovery::Phase::Broadcast)
+            for (const QByteArray& r : replies)
+                m_sim->sendRaw(unit(0).address, sim::addressValue("10.77.0.1"), m_link->localPort(), r);
+    };
+    callbacks.found = [this](int row, const IdentifyReply& u, const QString& address) {
+        m_finds << QStringLiteral("%1: %2 @%3").arg(row).arg(u.name, address);
+    };
+    unsigned char image[80] = {};
+    Discovery(*m_link, callbacks).run(image);
+    QCOMPARE(m_finds, QStringList{"0: Odd3 @10.77.0.12"});
 }
 
 void TestDiscoveryCore::broadcastCannotBeSent()
@@ -277,14 +352,15 @@ void TestDiscoveryCore::broadcastCannotBeSent()
 
     const Discovery::Outcome outcome = scan({unit(0).address});
 
-    // The system's reason; no silence of the units, and no probe counted
-    // as checked: none could be sent.
+    // The system's reason, and no silence of the units; the IP table's
+    // entries on the local link are probed all the same.
     const QString notSent = "NotSent 0: " + qt_error_string(ENETUNREACH);
     QCOMPARE(m_told, QStringList{notSent});
-    QCOMPARE(toldText(outcome), notSent);
-    QVERIFY(m_finds.isEmpty());
-    QTest::qWait(200);
-    QVERIFY(m_sim->received().isEmpty());
+    QCOMPARE(m_finds, QStringList{findOf(0, unit(0))});
+    QCOMPARE(toldText(outcome), "Found 1");
+    const QList<sim::Received> sent = m_sim->received();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().to, sim::addressValue(unit(0).address));
 }
 
 QTEST_GUILESS_MAIN(TestDiscoveryCore)

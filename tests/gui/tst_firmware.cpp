@@ -35,6 +35,7 @@ namespace
 
 const QString kUnit = QStringLiteral("10.77.0.10");
 const QString kOtherUnit = QStringLiteral("10.77.0.11");
+const QString kIncorrect = QStringLiteral("You entered incorrect password.\nAccess denied.");
 const QString kStopped = QStringLiteral("Uploading was stopped before Kelo device got the whole firmware.");
 const QString kSure =
     QStringLiteral("You are going to upload new firmware into Norvane device.\nAre you sure?");
@@ -162,6 +163,8 @@ class TestFirmware : public GuiTestBase
     QList<sim::Received> firmwareRequests() const { return m_sim->received(6, 0, 1); }
     QList<sim::Received> dataRequests() const;
     QString errorShown() const;
+    // The box that says another command stopped the upload, when shown.
+    MessageErr* stoppedBox() const;
     bool uploadConfirmed() const { return m_window->findChild<InfoMes2*>(QStringLiteral("imse")) != nullptr; }
 };
 
@@ -590,18 +593,25 @@ void TestFirmware::staysWithTheAcceptingUnit()
 void TestFirmware::endedMidway_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // in the shared error box; empty: none
+    QTest::addColumn<bool>("stoppedShown");
     QTest::newRow("Writing closed") << "close"
-                                    << "Uploading was canceled by user.";
-    // Other commands stop the pump's timer along with the others.
-    QTest::newRow("scan") << "scan" << kStopped;
-    QTest::newRow("about window") << "about" << kStopped;
+                                    << "Uploading was canceled by user." << false;
+    // Other commands stop the pump's timer along with the others, and the
+    // operator is told so in a box of its own, beside what the command
+    // itself has to say.
+    QTest::newRow("scan") << "scan" << QString() << true;
+    QTest::newRow("about window") << "about" << QString() << true;
+    QTest::newRow("defaults, wrong password") << "defaults" << kIncorrect << true;
+    QTest::newRow("configuration read, no reply")
+        << "configure" << QString::fromLatin1(DeviceLink::kNoReplyText) << true;
 }
 
 void TestFirmware::endedMidway()
 {
     QFETCH(QString, how);
     QFETCH(QString, message);
+    QFETCH(bool, stoppedShown);
     // Sixty chunks: seconds of pumping.
     const QByteArray payload = chunks(60);
     Operator op;
@@ -615,15 +625,27 @@ void TestFirmware::endedMidway()
     } else if (how == "scan") {
         QTest::mouseClick(m_window->pushButtonMW1, Qt::LeftButton);
         QCOMPARE(m_window->MainTable->item(0, 2)->text(), kUnit);
-    } else {
+    } else if (how == "about") {
         QTest::mouseClick(m_window->pushButtonMW6, Qt::LeftButton);
         auto* about = m_window->findChild<KeloAbout*>();
         QVERIFY(about);
         about->close();
+    } else {
+        const bool defaults = how == "defaults";
+        sim::Behaviour b;
+        b.mode = defaults ? sim::Mode::WrongPassword : sim::Mode::Silent;
+        m_sim->setBehaviour(0, defaults ? sim::Request::Defaults : sim::Request::ReadConfig, b);
+        Operator command;
+        command.run(defaults ? m_window->pushButtonMW8 : m_window->pushButtonMW2);
+        QCOMPARE(command.prompts, 1);
     }
 
     QTRY_COMPARE_WITH_TIMEOUT(errorShown(), message, 5000);
-    QCOMPARE(textColour(m_window->errorBox()->textLabelMeEr), kFileError);
+    if (!message.isEmpty() && how == "close")
+        QCOMPARE(textColour(m_window->errorBox()->textLabelMeEr), kFileError);
+    QCOMPARE(stoppedBox() != nullptr, stoppedShown);
+    if (stoppedShown)
+        QCOMPARE(textColour(stoppedBox()->textLabelMeEr), kFileError);
     QVERIFY(writing->isHidden());
     QCOMPARE(m_window->link().operationTimer(DeviceLink::kFirmwarePumpTimer), DeviceLink::kStoppedTimer);
     // No data request follows: each one sent was acknowledged.
@@ -633,6 +655,14 @@ void TestFirmware::endedMidway()
     QCOMPARE(dataRequests().size(), acknowledged);
     QCOMPARE(errorShown(), message);
     QVERIFY(!uploadConfirmed());
+}
+
+MessageErr* TestFirmware::stoppedBox() const
+{
+    for (MessageErr* box : m_window->findChildren<MessageErr*>())
+        if (box != m_window->errorBox() && box->isVisible() && shownText(box->textLabelMeEr) == kStopped)
+            return box;
+    return nullptr;
 }
 
 QTEST_MAIN(TestFirmware)

@@ -1,9 +1,11 @@
 // Scans that find no unit: the messages and what is sent, also when nothing
-// can be sent at all.
+// can be sent at all, and what a failed send leaves for the commands.
 #include "guitestbase.h"
 #include "scanhelpers.h"
 
 #include "messages/messageerr.h"
+#include "messages/password.h"
+#include "modal.h"
 
 #include <QDir>
 #include <QLabel>
@@ -24,7 +26,8 @@ class TestScanEmpty : public GuiTestBase
   private Q_SLOTS:
     void noUnit_data();
     void noUnit();
-    void broadcastCannotBeSent();
+    void failedSendMutesNothing_data();
+    void failedSendMutesNothing();
 };
 
 void TestScanEmpty::noUnit_data()
@@ -73,33 +76,58 @@ void TestScanEmpty::noUnit()
     w.errorBox()->close();
 }
 
-void TestScanEmpty::broadcastCannotBeSent()
+void TestScanEmpty::failedSendMutesNothing_data()
 {
+    QTest::addColumn<bool>("defaultRoute");
+    QTest::addColumn<QString>("message");
+    // The broadcast has no way out; the entries on the local link are probed
+    // all the same.
+    QTest::newRow("no default route")
+        << false << QStringLiteral("The scan request could not be sent:\n") + qt_error_string(ENETUNREACH);
+    // The test LAN has no route to 10.78.0.0/24: that probe cannot leave.
+    QTest::newRow("an unroutable entry first")
+        << true << QStringLiteral("No  device was found.\nPlease check connection and power source.");
+}
+
+void TestScanEmpty::failedSendMutesNothing()
+{
+    QFETCH(bool, defaultRoute);
+    QFETCH(QString, message);
     sim::Simulator& s = *m_sim;
     MainWindow& w = *m_window;
     s.addUnit(unit(20));
+    sim::Behaviour unicastOnly;
+    unicastOnly.unicastOnly = true;
+    s.setBehaviour(0, sim::Request::Identify, unicastOnly);
     QVERIFY(s.start());
-    writeIpTable({{0, unit(20).address}, {5, QStringLiteral("10.77.0.31")}});
-    // Without the default route the broadcast has no way out. This test
-    // binary has the test LAN to itself.
-    QCOMPARE(QProcess::execute(QStringLiteral("ip"), {"route", "del", "default"}), 0);
-    auto restore = qScopeGuard([] {
-        QProcess::execute(QStringLiteral("ip"),
-                          {"route", "add", "default", "via", "10.77.0.1", "dev", "kelo-tool"});
+    writeIpTable({{0, QStringLiteral("10.78.0.5")}, {5, unit(20).address}});
+    // This test binary has the test LAN to itself.
+    if (!defaultRoute)
+        QCOMPARE(QProcess::execute(QStringLiteral("ip"), {"route", "del", "default"}), 0);
+    auto restore = qScopeGuard([defaultRoute] {
+        if (!defaultRoute)
+            QProcess::execute(QStringLiteral("ip"),
+                              {"route", "add", "default", "via", "10.77.0.1", "dev", "kelo-tool"});
     });
 
     QTest::mouseClick(w.pushButtonMW1, Qt::LeftButton);
 
-    // The system's reason, not "no device", and no probe counted as
-    // checked: none could be sent.
     QVERIFY(w.errorBox()->isVisible());
-    QCOMPARE(w.errorBox()->textLabelMeEr->text(),
-             QStringLiteral("The scan request could not be sent:\n") + qt_error_string(ENETUNREACH));
-    QCOMPARE(w.errorBox()->textLabelMeEr->palette().color(QPalette::WindowText), QColor(150, 10, 10));
-    QCOMPARE(row(w, 0), kEmptyRow);
-    QTest::qWait(200);
-    QVERIFY(s.received().isEmpty());
+    QCOMPARE(w.errorBox()->textLabelMeEr->text(), message);
+    QCOMPARE(row(w, 0), QStringLiteral("Unit 20|120|10.77.0.30|1.4.20"));
     w.errorBox()->close();
+
+    // A command after the scan reaches its unit.
+    s.clearReceived();
+    answerModal<Password>([](Password* prompt) {
+        QTest::keyClicks(prompt->lineEditPasw, QStringLiteral("abcd"));
+        QTest::mouseClick(prompt->pushButtonPswOk, Qt::LeftButton);
+    });
+    QVERIFY(w.resetS0());
+    const QList<sim::Received> sent = s.received(1, 0, 10);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().to, sim::addressValue(unit(20).address));
+    QVERIFY(!w.errorBox()->isVisible());
 }
 
 QTEST_MAIN(TestScanEmpty)
