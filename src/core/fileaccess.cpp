@@ -46,6 +46,33 @@ OpenForReading openRegularFile(QFile& file, const QString& path)
 #endif
 }
 
+QString replaceableFileName(const QString& path)
+{
+    // The system itself gives up on a chain of more links than this.
+    constexpr int kMaxLinks = 40;
+    QString name = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        const QFileInfo info(name);
+        if (!info.isSymLink())
+            return isReplaceable(name) ? name : QString();
+        name = info.symLinkTarget();
+    }
+    return QString();
+}
+
+bool isReplaceable(const QString& name)
+{
+#ifdef _WIN32
+    const QFileInfo info(name);
+    return !info.isSymLink() && (info.isFile() || !info.exists());
+#else
+    struct stat st;
+    if (::lstat(QFile::encodeName(name).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+#endif
+}
+
 bool finishWriting(QFileDevice& file)
 {
     if (!file.flush())

@@ -130,12 +130,16 @@ FileError importFile(const QString& path, unsigned char* table)
 
 FileError exportFile(const QString& path, const unsigned char* table)
 {
-    if (QFileInfo(path).isDir())
+    // Only a regular file is replaced, or a free name taken: a pipe, a socket
+    // or a device, and a link that leads to one, stays as it is. Through a
+    // link, the file it leads to is replaced and the link stays.
+    const QString target = replaceableFileName(path);
+    if (target.isEmpty())
         return FileError::Open;
     // The table goes to a new file that replaces the old one only once it
     // is whole on the disk; there is no writing in place, which a failure
     // half-way would leave without either table.
-    QSaveFile file(path);
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return FileError::Open;
     // Every step is checked before the commit: the commit itself would put
@@ -144,6 +148,13 @@ FileError exportFile(const QString& path, const unsigned char* table)
     if (!writeAll(file, table, kSize) || !finishWriting(file)) {
         file.cancelWriting();
         return FileError::Write;
+    }
+    // Looked at again just before the new file takes the name, so that a
+    // pipe or a device put there while the table was written is left alone
+    // too.
+    if (!isReplaceable(target)) {
+        file.cancelWriting();
+        return FileError::Open;
     }
     if (!file.commit())
         return FileError::Write;

@@ -51,7 +51,10 @@ FileError importFile(const QString& path, unsigned char* table);
 
 // Writes exactly the 80 bytes, replacing the file whatever it held. The old
 // file stays byte for byte as it was when the new one cannot be written
-// whole and on the disk, a full disk included.
+// whole and on the disk, a full disk included. Only a regular file is
+// replaced: a named pipe, a socket, a device or a directory at the name is
+// refused with nothing written and stays as it was. A symbolic link stays a
+// link, and the file it leads to is written.
 FileError exportFile(const QString& path, const unsigned char* table);
 
 } // namespace IpTableImage

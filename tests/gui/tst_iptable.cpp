@@ -45,6 +45,8 @@ class TestIPtable : public GuiTestBase
     void firstBadFieldIsReported();
     void exportTable_data();
     void exportTable();
+    void exportOverOtherKinds_data();
+    void exportOverOtherKinds();
     void importTable_data();
     void importTable();
     void memoryTableFollowsSaves();
@@ -336,6 +338,62 @@ void TestIPtable::exportTable()
     FileChooser::setNextFileName(QString());
     QVERIFY(answerQuestion(editor->pushButtonIPExp, true).isEmpty());
     QVERIFY(!QFileInfo::exists(name));
+    editor->close();
+}
+
+void TestIPtable::exportOverOtherKinds_data()
+{
+    // start: what stands where the export writes; throughLink: the name
+    // chosen is a symbolic link to it. The overwrite question is answered
+    // with Yes.
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("link to a file: the file replaced, the link kept") << Start::Bytes << true << true;
+    QTest::newRow("named pipe: refused") << Start::Pipe << false << false;
+    QTest::newRow("socket: refused") << Start::Socket << false << false;
+    QTest::newRow("device node: refused") << Start::DeviceNode << false << false;
+    QTest::newRow("link to a named pipe: refused") << Start::Pipe << true << false;
+}
+
+void TestIPtable::exportOverOtherKinds()
+{
+    QFETCH(Start, start);
+    QFETCH(bool, throughLink);
+    QFETCH(bool, written);
+    if (start == Start::DeviceNode && !testfiles::canMakeDeviceNodes())
+        QSKIP("making a device node needs root");
+
+    put(kSettings, Start::Bytes, table());
+    const QString name = QDir::current().filePath(QStringLiteral("out.dat"));
+    const QString target = throughLink ? QDir::current().filePath(QStringLiteral("target.dat")) : name;
+    put(target, start, pattern(100));
+    if (throughLink)
+        QVERIFY(QFile::link(target, name));
+    const QString targetBefore = testfiles::identity(target);
+    const QString nameBefore = testfiles::identity(name);
+    IPtable* editor = open();
+    QVERIFY(editor);
+    FileChooser::setNextFileName(name);
+
+    QCOMPARE(answerQuestion(editor->pushButtonIPExp, true),
+             QStringLiteral("File %1 exists.\nDo you want rewrite it?").arg(name));
+
+    QVERIFY(editor->isVisible());
+    const QList<MessageErr*> errors = shownErrors(editor);
+    if (written) {
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(contents(target), table());
+        QCOMPARE(QFileInfo(name).symLinkTarget(), target);
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first()->textLabelMeEr->text(),
+                 QStringLiteral("File %1\n can't be written.").arg(name));
+        QCOMPARE(testfiles::identity(target), targetBefore);
+        QCOMPARE(testfiles::identity(name), nameBefore);
+        errors.first()->close();
+    }
     editor->close();
 }
 
