@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -73,13 +75,25 @@ bool isReplaceable(const QString& name)
 #endif
 }
 
+namespace
+{
+std::atomic<bool> failingNextFinish{false};
+} // namespace
+
 bool finishWriting(QFileDevice& file)
 {
+    const bool failing = failingNextFinish.exchange(false);
     if (!file.flush())
         return false;
 #ifdef _WIN32
-    return ::_commit(file.handle()) == 0;
+    const bool synced = ::_commit(file.handle()) == 0;
 #else
-    return ::fsync(file.handle()) == 0;
+    const bool synced = ::fsync(file.handle()) == 0;
 #endif
+    return synced && !failing;
+}
+
+void failNextFinishWriting()
+{
+    failingNextFinish = true;
 }

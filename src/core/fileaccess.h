@@ -42,3 +42,7 @@ bool isReplaceable(const QString& name);
 // the disk; false when either fails. A full disk or a failing device often
 // shows only here, after every write seemed to succeed.
 bool finishWriting(QFileDevice& file);
+
+// For the tests: the next finishWriting does its work and then reports a
+// failure, as a disk whose sync fails after every write went through.
+void failNextFinishWriting();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace IpTableImage
@@ -79,15 +80,25 @@ FileError saveSettings(const QString& path, const unsigned char* table)
     unsigned char image[kNewSettingsSize] = {};
     std::memcpy(image, table, kSize);
     const qint64 length = oldLength == 0 ? kNewSettingsSize : kSize;
-    if (file.seek(0) && writeAll(file, image, length) && finishWriting(file))
+    // The bytes that the table goes over, read before anything is written:
+    // a save that fails after some or all of the table went out, at the
+    // write or only at the sync, puts them back.
+    unsigned char oldBytes[kNewSettingsSize];
+    const qint64 overwritten = std::min(oldLength, length);
+    const bool oldBytesRead =
+        file.seek(0) && file.read(reinterpret_cast<char*>(oldBytes), overwritten) == overwritten;
+    if (oldBytesRead && file.seek(0) && writeAll(file, image, length) && finishWriting(file))
         return FileError::None;
-    // A file that had to grow and could not is given back its old length,
-    // and one that was not there before goes again.
+    // The file gets its old bytes and its old length back, and one that was
+    // not there before goes again.
+    if (oldBytesRead && file.seek(0))
+        writeAll(file, oldBytes, overwritten);
     file.resize(oldLength);
+    finishWriting(file);
     file.close();
     if (!existed)
         QFile::remove(path);
-    return FileError::Write;
+    return oldBytesRead ? FileError::Write : FileError::Read;
 }
 
 FileError importFile(const QString& path, unsigned char* table)

@@ -41,7 +41,8 @@ FileError readSettings(const QString& path, unsigned char* table);
 // a file of 80 bytes or more gets bytes 0 to 79 replaced and keeps the rest
 // and its length; a file of 1 to 79 bytes becomes the 80-byte table; a
 // missing or empty file gets the table and two zero bytes. A save that
-// fails leaves the file as long as it was, and a missing one missing.
+// fails, at the write or at the sync to the disk, leaves the file byte for
+// byte as it was and as long, and a missing one missing.
 FileError saveSettings(const QString& path, const unsigned char* table);
 
 // Reads an IP table file: accepted only when it is a regular file of

@@ -1,3 +1,4 @@
+#include "core/fileaccess.h"
 #include "core/iptablefile.h"
 #include "testfiles.h"
 
@@ -44,6 +45,8 @@ class TestIpTableFile : public QObject
     void readSettings();
     void saveSettings_data();
     void saveSettings();
+    void saveSettingsFailingSync_data();
+    void saveSettingsFailingSync();
     void importFile_data();
     void importFile();
     void exportFile_data();
@@ -162,6 +165,31 @@ void TestIpTableFile::saveSettings()
     QCOMPARE(IpTableImage::saveSettings(m_path, reinterpret_cast<const unsigned char*>(kTable.constData())),
              fetched<FileError>("error"));
     QCOMPARE(contents(m_path), fetched<QByteArray>("after"));
+}
+
+void TestIpTableFile::saveSettingsFailingSync_data()
+{
+    // The table goes out whole, and only the sync to the disk fails after it.
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<QByteArray>("before");
+
+    QTest::newRow("missing: stays missing") << Start::Missing << QByteArray();
+    QTest::newRow("empty: stays empty") << Start::Bytes << QByteArray("");
+    QTest::newRow("40 bytes: old bytes, old length") << Start::Bytes << pattern(40);
+    QTest::newRow("80 bytes: old bytes") << Start::Bytes << pattern(80);
+    QTest::newRow("100 bytes: old bytes, old tail") << Start::Bytes << pattern(100);
+}
+
+void TestIpTableFile::saveSettingsFailingSync()
+{
+    QFETCH(Start, start);
+    QFETCH(QByteArray, before);
+    testfiles::put(m_path, start, before);
+    failNextFinishWriting();
+    QCOMPARE(IpTableImage::saveSettings(m_path, reinterpret_cast<const unsigned char*>(kTable.constData())),
+             FileError::Write);
+    QCOMPARE(QFileInfo::exists(m_path), start != Start::Missing);
+    QCOMPARE(contents(m_path), before);
 }
 
 void TestIpTableFile::importFile_data()

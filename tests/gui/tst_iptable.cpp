@@ -1,6 +1,7 @@
 // The IP table editor: its form, and the settings file and IP table files
 // as the operator meets them through the IP table button, Accept, Export and
 // Import.
+#include "core/fileaccess.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/iptable.h"
 #include "guitestbase.h"
@@ -43,6 +44,8 @@ class TestIPtable : public GuiTestBase
     void fields_data();
     void fields();
     void firstBadFieldIsReported();
+    void acceptWithFailingSync_data();
+    void acceptWithFailingSync();
     void exportTable_data();
     void exportTable();
     void exportOverOtherKinds_data();
@@ -270,6 +273,43 @@ void TestIPtable::firstBadFieldIsReported()
     QVERIFY(errors.first()->isModal());
     QCOMPARE(editor->focusWidget(), editor->field(3));
     QCOMPARE(editor->field(3)->selectedText(), editor->field(3)->displayText());
+    errors.first()->close();
+    editor->close();
+}
+
+void TestIPtable::acceptWithFailingSync_data()
+{
+    // What kconf.ini is when Accept is pressed (something else may have
+    // changed it while the editor was open); the table goes out and only
+    // the sync to the disk fails.
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<QByteArray>("before");
+
+    QTest::newRow("80 bytes") << Start::Bytes << table();
+    QTest::newRow("100 bytes") << Start::Bytes << table() + pattern(20);
+    QTest::newRow("cut to 40 bytes while open") << Start::Bytes << table().left(40);
+    QTest::newRow("deleted while open") << Start::Missing << QByteArray();
+}
+
+void TestIPtable::acceptWithFailingSync()
+{
+    QFETCH(Start, start);
+    QFETCH(QByteArray, before);
+
+    put(kSettings, Start::Bytes, table());
+    IPtable* editor = open();
+    QVERIFY(editor);
+    typeInto(editor->field(1), QStringLiteral("10.77.9.9"));
+    put(kSettings, start, before);
+    failNextFinishWriting();
+    QTest::mouseClick(editor->pushButtonIPAcc, Qt::LeftButton);
+
+    QVERIFY(editor->isVisible());
+    const QList<MessageErr*> errors = shownErrors(editor);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first()->textLabelMeEr->text(), QStringLiteral("File kconf.ini\n can't be written."));
+    QCOMPARE(QFileInfo::exists(kSettings), start != Start::Missing);
+    QCOMPARE(contents(kSettings), before);
     errors.first()->close();
     editor->close();
 }
