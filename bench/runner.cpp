@@ -283,6 +283,7 @@ int runBenchmark(const Settings& s, const QString& self)
     // window's side by side.
     for (int run = 0; run < kStartUpPairsPerRun * s.runs; ++run) {
         double ms[2] = {0, 0};
+        double cpu[2] = {0, 0};
         double memory[2] = {0, 0};
         const char* kinds[2] = {"program", "minimal"};
         for (int k = 0; k < 2; ++k) {
@@ -294,11 +295,16 @@ int runBenchmark(const Settings& s, const QString& self)
             if (samples.value(atKey).size() == before)
                 continue;
             ms[k] = samples[atKey].last() - started;
+            cpu[k] = samples.value(prefix + QStringLiteral(".cpu")).value(before);
             memory[k] = samples.value(prefix + QStringLiteral(".memory")).value(before);
             samples[prefix + QStringLiteral(".ms")].append(ms[k]);
         }
         if (ms[0] > 0 && ms[1] > 0) {
             samples[QStringLiteral("start-up.ratio")].append(ms[0] / ms[1]);
+            // The CPU a start-up takes hardly moves with what else the
+            // machine runs, which stretches the time to the window.
+            if (cpu[0] > 0 && cpu[1] > 0)
+                samples[QStringLiteral("start-up.cpu ratio")].append(cpu[0] / cpu[1]);
             samples[QStringLiteral("start-up.memory")].append(memory[0] - memory[1]);
         }
     }
@@ -358,6 +364,8 @@ int runBenchmark(const Settings& s, const QString& self)
     table.add(QStringLiteral("start-up.ratio"), QStringLiteral("start-up, to the minimal window"), QString(),
               "%.2fx",
               QStringLiteral("a dialog with a 20 x 4 table; %1 pairs").arg(kStartUpPairsPerRun * s.runs));
+    table.add(QStringLiteral("start-up.cpu ratio"), QStringLiteral("start-up CPU, to the minimal window"),
+              QString(), "%.2fx", QStringLiteral("the same pairs"));
     table.add(QStringLiteral("start-up program.cpu"), QStringLiteral("start-up, CPU to shown and idle"),
               QString(), "%.1f ms",
               QStringLiteral("minimal window %1 ms")

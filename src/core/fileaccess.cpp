@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -46,13 +48,52 @@ OpenForReading openRegularFile(QFile& file, const QString& path)
 #endif
 }
 
+QString replaceableFileName(const QString& path)
+{
+    // The system itself gives up on a chain of more links than this.
+    constexpr int kMaxLinks = 40;
+    QString name = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        const QFileInfo info(name);
+        if (!info.isSymLink())
+            return isReplaceable(name) ? name : QString();
+        name = info.symLinkTarget();
+    }
+    return QString();
+}
+
+bool isReplaceable(const QString& name)
+{
+#ifdef _WIN32
+    const QFileInfo info(name);
+    return !info.isSymLink() && (info.isFile() || !info.exists());
+#else
+    struct stat st;
+    if (::lstat(QFile::encodeName(name).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+#endif
+}
+
+namespace
+{
+std::atomic<bool> failingNextFinish{false};
+} // namespace
+
 bool finishWriting(QFileDevice& file)
 {
+    const bool failing = failingNextFinish.exchange(false);
     if (!file.flush())
         return false;
 #ifdef _WIN32
-    return ::_commit(file.handle()) == 0;
+    const bool synced = ::_commit(file.handle()) == 0;
 #else
-    return ::fsync(file.handle()) == 0;
+    const bool synced = ::fsync(file.handle()) == 0;
 #endif
+    return synced && !failing;
+}
+
+void failNextFinishWriting()
+{
+    failingNextFinish = true;
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace IpTableImage
@@ -79,15 +80,25 @@ FileError saveSettings(const QString& path, const unsigned char* table)
     unsigned char image[kNewSettingsSize] = {};
     std::memcpy(image, table, kSize);
     const qint64 length = oldLength == 0 ? kNewSettingsSize : kSize;
-    if (file.seek(0) && writeAll(file, image, length) && finishWriting(file))
+    // The bytes that the table goes over, read before anything is written:
+    // a save that fails after some or all of the table went out, at the
+    // write or only at the sync, puts them back.
+    unsigned char oldBytes[kNewSettingsSize];
+    const qint64 overwritten = std::min(oldLength, length);
+    const bool oldBytesRead =
+        file.seek(0) && file.read(reinterpret_cast<char*>(oldBytes), overwritten) == overwritten;
+    if (oldBytesRead && file.seek(0) && writeAll(file, image, length) && finishWriting(file))
         return FileError::None;
-    // A file that had to grow and could not is given back its old length,
-    // and one that was not there before goes again.
+    // The file gets its old bytes and its old length back, and one that was
+    // not there before goes again.
+    if (oldBytesRead && file.seek(0))
+        writeAll(file, oldBytes, overwritten);
     file.resize(oldLength);
+    finishWriting(file);
     file.close();
     if (!existed)
         QFile::remove(path);
-    return FileError::Write;
+    return oldBytesRead ? FileError::Write : FileError::Read;
 }
 
 FileError importFile(const QString& path, unsigned char* table)
@@ -130,12 +141,16 @@ FileError importFile(const QString& path, unsigned char* table)
 
 FileError exportFile(const QString& path, const unsigned char* table)
 {
-    if (QFileInfo(path).isDir())
+    // Only a regular file is replaced, or a free name taken: a pipe, a socket
+    // or a device, and a link that leads to one, stays as it is. Through a
+    // link, the file it leads to is replaced and the link stays.
+    const QString target = replaceableFileName(path);
+    if (target.isEmpty())
         return FileError::Open;
     // The table goes to a new file that replaces the old one only once it
     // is whole on the disk; there is no writing in place, which a failure
     // half-way would leave without either table.
-    QSaveFile file(path);
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return FileError::Open;
     // Every step is checked before the commit: the commit itself would put
@@ -144,6 +159,13 @@ FileError exportFile(const QString& path, const unsigned char* table)
     if (!writeAll(file, table, kSize) || !finishWriting(file)) {
         file.cancelWriting();
         return FileError::Write;
+    }
+    // Looked at again just before the new file takes the name, so that a
+    // pipe or a device put there while the table was written is left alone
+    // too.
+    if (!isReplaceable(target)) {
+        file.cancelWriting();
+        return FileError::Open;
     }
     if (!file.commit())
         return FileError::Write;

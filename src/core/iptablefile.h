@@ -41,7 +41,8 @@ FileError readSettings(const QString& path, unsigned char* table);
 // a file of 80 bytes or more gets bytes 0 to 79 replaced and keeps the rest
 // and its length; a file of 1 to 79 bytes becomes the 80-byte table; a
 // missing or empty file gets the table and two zero bytes. A save that
-// fails leaves the file as long as it was, and a missing one missing.
+// fails, at the write or at the sync to the disk, leaves the file byte for
+// byte as it was and as long, and a missing one missing.
 FileError saveSettings(const QString& path, const unsigned char* table);
 
 // Reads an IP table file: accepted only when it is a regular file of
@@ -51,7 +52,10 @@ FileError importFile(const QString& path, unsigned char* table);
 
 // Writes exactly the 80 bytes, replacing the file whatever it held. The old
 // file stays byte for byte as it was when the new one cannot be written
-// whole and on the disk, a full disk included.
+// whole and on the disk, a full disk included. Only a regular file is
+// replaced: a named pipe, a socket, a device or a directory at the name is
+// refused with nothing written and stays as it was. A symbolic link stays a
+// link, and the file it leads to is written.
 FileError exportFile(const QString& path, const unsigned char* table);
 
 } // namespace IpTableImage

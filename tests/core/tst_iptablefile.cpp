@@ -1,3 +1,4 @@
+#include "core/fileaccess.h"
 #include "core/iptablefile.h"
 #include "testfiles.h"
 
@@ -44,6 +45,8 @@ class TestIpTableFile : public QObject
     void readSettings();
     void saveSettings_data();
     void saveSettings();
+    void saveSettingsFailingSync_data();
+    void saveSettingsFailingSync();
     void importFile_data();
     void importFile();
     void exportFile_data();
@@ -164,6 +167,31 @@ void TestIpTableFile::saveSettings()
     QCOMPARE(contents(m_path), fetched<QByteArray>("after"));
 }
 
+void TestIpTableFile::saveSettingsFailingSync_data()
+{
+    // The table goes out whole, and only the sync to the disk fails after it.
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<QByteArray>("before");
+
+    QTest::newRow("missing: stays missing") << Start::Missing << QByteArray();
+    QTest::newRow("empty: stays empty") << Start::Bytes << QByteArray("");
+    QTest::newRow("40 bytes: old bytes, old length") << Start::Bytes << pattern(40);
+    QTest::newRow("80 bytes: old bytes") << Start::Bytes << pattern(80);
+    QTest::newRow("100 bytes: old bytes, old tail") << Start::Bytes << pattern(100);
+}
+
+void TestIpTableFile::saveSettingsFailingSync()
+{
+    QFETCH(Start, start);
+    QFETCH(QByteArray, before);
+    testfiles::put(m_path, start, before);
+    failNextFinishWriting();
+    QCOMPARE(IpTableImage::saveSettings(m_path, reinterpret_cast<const unsigned char*>(kTable.constData())),
+             FileError::Write);
+    QCOMPARE(QFileInfo::exists(m_path), start != Start::Missing);
+    QCOMPARE(contents(m_path), before);
+}
+
 void TestIpTableFile::importFile_data()
 {
     QTest::addColumn<Start>("start");
@@ -200,24 +228,65 @@ void TestIpTableFile::importFile()
 
 void TestIpTableFile::exportFile_data()
 {
+    // start: what stands at the place written to; throughLink: the name
+    // given is a symbolic link to that place, not the place itself.
     QTest::addColumn<Start>("start");
     QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<FileError>("error");
-    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<bool>("written");
 
-    QTest::newRow("new file") << Start::Missing << QByteArray() << FileError::None << kTable;
-    QTest::newRow("over 100 bytes: exactly 80") << Start::Bytes << pattern(100) << FileError::None << kTable;
-    QTest::newRow("over 10 bytes: exactly 80") << Start::Bytes << pattern(10) << FileError::None << kTable;
-    QTest::newRow("directory: refused")
-        << Start::Directory << QByteArray() << FileError::Open << QByteArray();
+    QTest::newRow("new file") << Start::Missing << QByteArray() << false << true;
+    QTest::newRow("over 100 bytes: exactly 80") << Start::Bytes << pattern(100) << false << true;
+    QTest::newRow("over 10 bytes: exactly 80") << Start::Bytes << pattern(10) << false << true;
+    QTest::newRow("link to 100 bytes: the file replaced, the link kept")
+        << Start::Bytes << pattern(100) << true << true;
+    QTest::newRow("link to nothing: the file made, the link kept")
+        << Start::Missing << QByteArray() << true << true;
+    // Replaced by a regular file, these would be gone.
+    QTest::newRow("directory: refused") << Start::Directory << QByteArray() << false << false;
+    QTest::newRow("named pipe: refused") << Start::Pipe << QByteArray() << false << false;
+    QTest::newRow("socket: refused") << Start::Socket << QByteArray() << false << false;
+    QTest::newRow("device node: refused") << Start::DeviceNode << QByteArray() << false << false;
+    QTest::newRow("link to a named pipe: refused") << Start::Pipe << QByteArray() << true << false;
+    QTest::newRow("link to a device node: refused") << Start::DeviceNode << QByteArray() << true << false;
+    QTest::newRow("link to itself: refused") << Start::LinkLoop << QByteArray() << false << false;
 }
 
 void TestIpTableFile::exportFile()
 {
-    testfiles::put(m_path, fetched<Start>("start"), fetched<QByteArray>("before"));
-    QCOMPARE(IpTableImage::exportFile(m_path, reinterpret_cast<const unsigned char*>(kTable.constData())),
-             fetched<FileError>("error"));
-    QCOMPARE(contents(m_path), fetched<QByteArray>("after"));
+    QFETCH(Start, start);
+    QFETCH(bool, throughLink);
+    if (start == Start::DeviceNode && !testfiles::canMakeDeviceNodes())
+        QSKIP("making a device node needs root");
+    const QString target = throughLink ? m_dir.filePath(QStringLiteral("target.dat")) : m_path;
+    testfiles::put(target, start, fetched<QByteArray>("before"));
+    if (throughLink)
+        QVERIFY(QFile::link(target, m_path));
+    const QDir dir(m_dir.path());
+    QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QString targetBefore = testfiles::identity(target);
+    const QString nameBefore = testfiles::identity(m_path);
+
+    const FileError error =
+        IpTableImage::exportFile(m_path, reinterpret_cast<const unsigned char*>(kTable.constData()));
+
+    if (fetched<bool>("written")) {
+        QCOMPARE(error, FileError::None);
+        QCOMPARE(contents(target), kTable);
+        QCOMPARE(QFileInfo(m_path).isSymLink(), throughLink);
+        if (throughLink)
+            QCOMPARE(QFileInfo(m_path).symLinkTarget(), target);
+        entries.append(QFileInfo(target).fileName());
+        entries.removeDuplicates();
+        entries.sort();
+    } else {
+        QCOMPARE(error, FileError::Open);
+        QCOMPARE(testfiles::identity(target), targetBefore);
+        QCOMPARE(testfiles::identity(m_path), nameBefore);
+    }
+    // No temporary file is left beside it.
+    QCOMPARE(dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), entries);
 }
 
 QTEST_GUILESS_MAIN(TestIpTableFile)

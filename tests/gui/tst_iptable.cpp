@@ -1,6 +1,7 @@
 // The IP table editor: its form, and the settings file and IP table files
 // as the operator meets them through the IP table button, Accept, Export and
 // Import.
+#include "core/fileaccess.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/iptable.h"
 #include "guitestbase.h"
@@ -43,8 +44,12 @@ class TestIPtable : public GuiTestBase
     void fields_data();
     void fields();
     void firstBadFieldIsReported();
+    void acceptWithFailingSync_data();
+    void acceptWithFailingSync();
     void exportTable_data();
     void exportTable();
+    void exportOverOtherKinds_data();
+    void exportOverOtherKinds();
     void importTable_data();
     void importTable();
     void memoryTableFollowsSaves();
@@ -272,6 +277,43 @@ void TestIPtable::firstBadFieldIsReported()
     editor->close();
 }
 
+void TestIPtable::acceptWithFailingSync_data()
+{
+    // What kconf.ini is when Accept is pressed (something else may have
+    // changed it while the editor was open); the table goes out and only
+    // the sync to the disk fails.
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<QByteArray>("before");
+
+    QTest::newRow("80 bytes") << Start::Bytes << table();
+    QTest::newRow("100 bytes") << Start::Bytes << table() + pattern(20);
+    QTest::newRow("cut to 40 bytes while open") << Start::Bytes << table().left(40);
+    QTest::newRow("deleted while open") << Start::Missing << QByteArray();
+}
+
+void TestIPtable::acceptWithFailingSync()
+{
+    QFETCH(Start, start);
+    QFETCH(QByteArray, before);
+
+    put(kSettings, Start::Bytes, table());
+    IPtable* editor = open();
+    QVERIFY(editor);
+    typeInto(editor->field(1), QStringLiteral("10.77.9.9"));
+    put(kSettings, start, before);
+    failNextFinishWriting();
+    QTest::mouseClick(editor->pushButtonIPAcc, Qt::LeftButton);
+
+    QVERIFY(editor->isVisible());
+    const QList<MessageErr*> errors = shownErrors(editor);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first()->textLabelMeEr->text(), QStringLiteral("File kconf.ini\n can't be written."));
+    QCOMPARE(QFileInfo::exists(kSettings), start != Start::Missing);
+    QCOMPARE(contents(kSettings), before);
+    errors.first()->close();
+    editor->close();
+}
+
 void TestIPtable::exportTable_data()
 {
     // start: what stands at the export's name; answer: the reply to the
@@ -336,6 +378,62 @@ void TestIPtable::exportTable()
     FileChooser::setNextFileName(QString());
     QVERIFY(answerQuestion(editor->pushButtonIPExp, true).isEmpty());
     QVERIFY(!QFileInfo::exists(name));
+    editor->close();
+}
+
+void TestIPtable::exportOverOtherKinds_data()
+{
+    // start: what stands where the export writes; throughLink: the name
+    // chosen is a symbolic link to it. The overwrite question is answered
+    // with Yes.
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("link to a file: the file replaced, the link kept") << Start::Bytes << true << true;
+    QTest::newRow("named pipe: refused") << Start::Pipe << false << false;
+    QTest::newRow("socket: refused") << Start::Socket << false << false;
+    QTest::newRow("device node: refused") << Start::DeviceNode << false << false;
+    QTest::newRow("link to a named pipe: refused") << Start::Pipe << true << false;
+}
+
+void TestIPtable::exportOverOtherKinds()
+{
+    QFETCH(Start, start);
+    QFETCH(bool, throughLink);
+    QFETCH(bool, written);
+    if (start == Start::DeviceNode && !testfiles::canMakeDeviceNodes())
+        QSKIP("making a device node needs root");
+
+    put(kSettings, Start::Bytes, table());
+    const QString name = QDir::current().filePath(QStringLiteral("out.dat"));
+    const QString target = throughLink ? QDir::current().filePath(QStringLiteral("target.dat")) : name;
+    put(target, start, pattern(100));
+    if (throughLink)
+        QVERIFY(QFile::link(target, name));
+    const QString targetBefore = testfiles::identity(target);
+    const QString nameBefore = testfiles::identity(name);
+    IPtable* editor = open();
+    QVERIFY(editor);
+    FileChooser::setNextFileName(name);
+
+    QCOMPARE(answerQuestion(editor->pushButtonIPExp, true),
+             QStringLiteral("File %1 exists.\nDo you want rewrite it?").arg(name));
+
+    QVERIFY(editor->isVisible());
+    const QList<MessageErr*> errors = shownErrors(editor);
+    if (written) {
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(contents(target), table());
+        QCOMPARE(QFileInfo(name).symLinkTarget(), target);
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first()->textLabelMeEr->text(),
+                 QStringLiteral("File %1\n can't be written.").arg(name));
+        QCOMPARE(testfiles::identity(target), targetBefore);
+        QCOMPARE(testfiles::identity(name), nameBefore);
+        errors.first()->close();
+    }
     editor->close();
 }
 
