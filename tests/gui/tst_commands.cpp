@@ -102,6 +102,7 @@ class TestCommands : public GuiTestBase
     void guardedRequest_data();
     void guardedRequest();
     void resetAcceptedWhateverByteThree();
+    void lateReplyAnswersNoLaterRequest_data();
     void lateReplyAnswersNoLaterRequest();
     void wrongPasswordStopsOperationTimersOnly();
     void cancelSendsNothing_data();
@@ -110,6 +111,8 @@ class TestCommands : public GuiTestBase
 
     void changeAddress_data();
     void changeAddress();
+    void changeAddressTakesOnlyTheUnitsAnswer_data();
+    void changeAddressTakesOnlyTheUnitsAnswer();
     void changeAddressRefusedBeforeSending_data();
     void changeAddressRefusedBeforeSending();
     void wrongAddressBoxOutlivesCommand();
@@ -286,11 +289,20 @@ void TestCommands::resetAcceptedWhateverByteThree()
     QVERIFY(m_window->link().operationTimer(6) <= 0);
 }
 
+void TestCommands::lateReplyAnswersNoLaterRequest_data()
+{
+    QTest::addColumn<bool>("waitForIt");
+    QTest::newRow("queued before the next request") << true;
+    QTest::newRow("arriving while the next request waits") << false;
+}
+
 void TestCommands::lateReplyAnswersNoLaterRequest()
 {
-    // The first reset's answer comes after the command gave up on it...
+    QFETCH(bool, waitForIt);
+    // The first reset's answer comes after the command gave up on it (the
+    // quiet exchange waits 1.4 s at most)...
     sim::Behaviour late;
-    late.delayMs = 2500;
+    late.delayMs = 2100;
     m_sim->setBehaviour(0, sim::Request::Reset1, late);
     answerPassword(QStringLiteral("abcd"), true);
     QVERIFY(!m_window->resetS1());
@@ -298,10 +310,11 @@ void TestCommands::lateReplyAnswersNoLaterRequest()
     QCOMPARE(box->textLabelMeEr->text(),
              QStringLiteral("Error: Can't turn OFF switch 1<br>Please check the configuration."));
     box->close();
-    QVERIFY(m_window->link().waitForData(5000));
+    if (waitForIt)
+        QVERIFY(m_window->link().waitForData(5000));
 
-    // ...and is still queued when the next reset goes to a unit that no
-    // longer answers: it is no answer to that one.
+    // ...before, or while, the next reset waits for a unit that no longer
+    // answers: it is no answer to that one.
     sim::Behaviour silent;
     silent.mode = sim::Mode::Silent;
     m_sim->setBehaviour(0, sim::Request::Any, silent);
@@ -311,6 +324,9 @@ void TestCommands::lateReplyAnswersNoLaterRequest()
     QVERIFY(box->isVisible());
     QCOMPARE(box->textLabelMeEr->text(),
              QStringLiteral("Error: Can't turn OFF switch 0<br>Please check the configuration."));
+    QTest::qWait(waitForIt ? 0 : 1000);
+    QCOMPARE(m_sim->received(1, 0, 11).size(), 1);
+    QCOMPARE(m_sim->received(1, 0, 10).size(), 1);
 }
 
 void TestCommands::wrongPasswordStopsOperationTimersOnly()
@@ -438,6 +454,52 @@ void TestCommands::changeAddress()
     QCOMPARE(link.datagramLength(), 959);
     QCOMPARE(link.password(), QStringLiteral("kept"));
     QVERIFY(link.operationTimer(4) > 0);
+}
+
+void TestCommands::changeAddressTakesOnlyTheUnitsAnswer_data()
+{
+    QTest::addColumn<QString>("unitAnswersFrom");
+    QTest::addColumn<bool>("strangerAnswersFirst");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("another host's answer first, then the unit's") << kUnit << true << true;
+    QTest::newRow("the unit from its new address") << kOtherUnit << false << true;
+    QTest::newRow("an acceptance from another host") << QStringLiteral("10.77.0.250") << false << false;
+}
+
+void TestCommands::changeAddressTakesOnlyTheUnitsAnswer()
+{
+    QFETCH(QString, unitAnswersFrom);
+    QFETCH(bool, strangerAnswersFirst);
+    QFETCH(bool, accepted);
+
+    sim::Behaviour unit;
+    if (unitAnswersFrom != kUnit)
+        unit.fromAddress = unitAnswersFrom;
+    unit.delayMs = 100;
+    m_sim->setBehaviour(0, sim::Request::ChangeAddress, unit);
+    if (strangerAnswersFirst) {
+        // Another host on the LAN hears the broadcast and answers at once
+        // with bytes of its own.
+        sim::UnitSettings stranger;
+        stranger.address = QStringLiteral("10.77.0.30");
+        const int s = m_sim->addUnit(stranger);
+        sim::Behaviour keeps;
+        keeps.mode = sim::Mode::Garbage;
+        keeps.length = 3;
+        m_sim->setBehaviour(s, sim::Request::ChangeAddress, keeps);
+    }
+
+    answerChangeIP(kOtherUnit);
+    QVERIFY(m_window->IPchan());
+
+    if (accepted) {
+        QCOMPARE(shownInformation(*m_window).size(), 1);
+        QVERIFY(!m_window->errorBox()->isVisible());
+    } else {
+        QVERIFY(shownInformation(*m_window).isEmpty());
+        QCOMPARE(m_window->errorBox()->textLabelMeEr->text(), QStringLiteral("New IP address wasn't set."));
+    }
 }
 
 void TestCommands::changeAddressRefusedBeforeSending_data()

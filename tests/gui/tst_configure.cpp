@@ -10,6 +10,7 @@
 #include "messages/messageerr.h"
 #include "messages/password.h"
 #include "modal.h"
+#include "scanhelpers.h"
 #include "simulator.h"
 
 #include <QLabel>
@@ -63,6 +64,7 @@ class TestConfigure : public GuiTestBase
     void writeOutcomes();
     void writeGoesToUnitReadFrom();
     void editorShowsScannedUnit();
+    void editorShowsTypedUnitsOwnTexts();
 
   private:
     // Runs Configure, typing password into the prompt (Cancel when null).
@@ -331,6 +333,36 @@ void TestConfigure::editorShowsScannedUnit()
     QCOMPARE(firmware, table->item(row, 3)->text());
     QCOMPARE(m_sim->received(1, 0, 1).last().to, sim::addressValue(kOtherUnit));
     QVERIFY(writes().isEmpty());
+}
+
+// A unit typed in while the table's current row holds another: the editor
+// shows what the typed unit told the keep-alive probe of itself, nothing
+// before it has answered, and never the row's unit's texts.
+void TestConfigure::editorShowsTypedUnitsOwnTexts()
+{
+    QTest::mouseClick(m_window->pushButtonMW1, Qt::LeftButton);
+    QCOMPARE(m_window->currentRow(), 0);
+    QVERIFY(!m_window->serialText(0).isEmpty());
+    const int typedUnit = m_window->MainTable->item(0, 2)->text() == kUnit ? 1 : 0;
+    const sim::UnitSettings typed = m_sim->unit(typedUnit);
+    scan::typeAddress(*m_window, typed.address);
+    QTest::mouseClick(m_window->pushButtonMW21, Qt::LeftButton);
+    QCOMPARE(m_window->link().unitAddress(), sim::addressValue(typed.address));
+
+    const auto shown = [this] {
+        QString texts;
+        configure("abcd", [&texts](Config* editor) {
+            texts = editor->textLabelSN->text() + '|' + editor->textLabelFSN->text();
+            QTest::mouseClick(editor->pushButtonCancel, Qt::LeftButton);
+        });
+        return texts;
+    };
+    QCOMPARE(shown(), QStringLiteral("|"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->textLabelOFF->text().contains(QStringLiteral("ON Line")), 5000);
+    QCOMPARE(shown(), QString::fromLatin1(typed.serial.toHex().toUpper()) +
+                          QStringLiteral("|1.2.%1").arg(int(typed.firmware[2])));
+    for (const sim::Received& read : m_sim->received(1, 0, 1))
+        QCOMPARE(read.to, sim::addressValue(typed.address));
 }
 
 QTEST_MAIN(TestConfigure)

@@ -5,6 +5,7 @@
 
 #include "core/ipv4.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -56,6 +57,8 @@ class TestSelection : public GuiTestBase
     void connectWithUnitInRow();
     void connectWithEmptyRow();
     void connectRefusesBadAddress();
+    void typedBroadcastIsNoUnit_data();
+    void typedBroadcastIsNoUnit();
 };
 
 void TestSelection::init()
@@ -69,6 +72,9 @@ void TestSelection::init()
     t->setItem(1, 2, new QTableWidgetItem("not.an.address"));
     t->setItem(2, 2, new QTableWidgetItem("10.77.0.12"));
     t->setItem(3, 2, new QTableWidgetItem("10.77.0.256"));
+    // No scan lists these; a row that held one would be no unit.
+    t->setItem(4, 2, new QTableWidgetItem("255.255.255.255"));
+    t->setItem(5, 2, new QTableWidgetItem("10.77.0.255"));
 }
 
 void TestSelection::startsWithoutUnit()
@@ -98,6 +104,9 @@ void TestSelection::actualize_data()
     QTest::newRow("no address") << 1 << false << value("10.77.0.10");
     QTest::newRow("a part above 255") << 3 << false << value("10.77.0.10");
     QTest::newRow("an empty row") << 7 << false << value("10.77.0.10");
+    // Not even the unit before stays current.
+    QTest::newRow("the broadcast address") << 4 << false << quint32(0);
+    QTest::newRow("the test LAN's broadcast address") << 5 << false << quint32(0);
 }
 
 void TestSelection::actualize()
@@ -169,6 +178,44 @@ void TestSelection::connectRefusesBadAddress()
     QVERIFY(!w.ConnectToIP());
     QCOMPARE(w.link().unitAddress(), before);
     QVERIFY(unitButtonsEnabled(w, false));
+}
+
+void TestSelection::typedBroadcastIsNoUnit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("the broadcast address") << "255.255.255.255";
+    QTest::newRow("the test LAN's broadcast address") << "10.77.0.255";
+    QTest::newRow("multicast") << "224.0.0.1";
+}
+
+void TestSelection::typedBroadcastIsNoUnit()
+{
+    QFETCH(QString, typed);
+    sim::UnitSettings unit;
+    unit.address = QStringLiteral("10.77.0.10");
+    startUnits({unit});
+    MainWindow& w = *m_window;
+    clickCell(w, 0, 0);
+    QVERIFY(unitButtonsEnabled(w, true));
+
+    typeAddress(w, typed);
+    QCOMPARE(w.lineEditMW1->text(), typed);
+    QTest::mouseClick(w.pushButtonMW21, Qt::LeftButton);
+
+    // No probe, no unit current, not even the row's: no command can go.
+    QCOMPARE(w.textLabelOFF->text(), QStringLiteral("<font color=\"#dc0000\"><b>OFF Line</b></font>"));
+    QCOMPARE(w.link().keepAliveTimer(), DeviceLink::kStoppedTimer);
+    QCOMPARE(w.link().unitAddress(), quint32(0));
+    QCOMPARE(w.link().target(), quint32(0));
+    QVERIFY(unitButtonsEnabled(w, false));
+    QTest::qWait(1300);
+    QVERIFY(m_sim->received().isEmpty());
+
+    // A unit's address typed and connected is a unit again.
+    typeAddress(w, unit.address);
+    QTest::mouseClick(w.pushButtonMW21, Qt::LeftButton);
+    QCOMPARE(w.link().unitAddress(), value("10.77.0.10"));
+    QVERIFY(unitButtonsEnabled(w, true));
 }
 
 QTEST_MAIN(TestSelection)
