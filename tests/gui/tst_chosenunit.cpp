@@ -100,9 +100,8 @@ void TestChosenUnit::rescanWhileTheCommandAsks()
             rescanNow();
             QTest::mouseClick(sure->pushButtonInf1, Qt::LeftButton);
         });
-        answerModal<InfoMessage>([](InfoMessage* version) {
-            QTest::mouseClick(version->pushButtonInf1, Qt::LeftButton);
-        });
+        answerModal<InfoMessage>(
+            [](InfoMessage* version) { QTest::mouseClick(version->pushButtonInf1, Qt::LeftButton); });
         answerModal<Password>(typePassword);
     } else {
         answerModal<Password>([this, typePassword](Password* prompt) {
