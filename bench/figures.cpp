@@ -2,6 +2,8 @@
 
 #include "config/config.h"
 #include "core/configsample.h"
+#include "core/devicelink.h"
+#include "core/requests.h"
 #include "dialogs/filechooser.h"
 #include "drive.h"
 #include "firmwarefiles.h"
@@ -26,9 +28,15 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <arpa/inet.h>
+#include <array>
 #include <cstdio>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace bench
 {
@@ -231,6 +239,35 @@ MainWindow& deskWithUnit(Desk& desk, int delayMs)
     return w;
 }
 
+// The CPU that count requests and their answers cost on one plain socket
+// with none of the program's work around them, in us per request: what the
+// system alone charges for an exchange.
+double bareExchangeCpuUs(quint32 to, const Request& request, int count)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        fail(QStringLiteral("no socket for the bare exchanges"));
+    sockaddr_in unit{};
+    unit.sin_family = AF_INET;
+    unit.sin_port = htons(DeviceLink::kPort);
+    unit.sin_addr.s_addr = htonl(to);
+    std::array<unsigned char, Protocol::kBufferSize> reply{};
+    int answered = 0;
+    const double start = threadCpuUs();
+    for (int i = 0; i < count; ++i) {
+        ::sendto(fd, request.data(), size_t(request.length), 0, reinterpret_cast<const sockaddr*>(&unit),
+                 sizeof unit);
+        pollfd readable{fd, POLLIN, 0};
+        if (::poll(&readable, 1, 1000) == 1 && ::recv(fd, reply.data(), reply.size(), 0) > 0)
+            ++answered;
+    }
+    const double cpuUs = threadCpuUs() - start;
+    ::close(fd);
+    if (answered != count)
+        fail(QStringLiteral("the unit answered %1 of %2 bare requests").arg(answered).arg(count));
+    return cpuUs / count;
+}
+
 } // namespace
 
 int scanRuns(const QString& scenario, int delayMs, int runs)
@@ -291,6 +328,29 @@ int configRuns(int delayMs, int warmRuns)
         const QString when = run == 0 ? QStringLiteral("first") : QStringLiteral("warm");
         emitSample(QStringLiteral("read.") + when, t.readMs);
         emitSample(QStringLiteral("write.") + when, t.writeMs);
+    }
+    return 0;
+}
+
+int requestRuns(int delayMs, int runs, int count)
+{
+    Desk desk;
+    MainWindow& w = deskWithUnit(desk, delayMs);
+    const sim::UnitSettings unit = theUnit();
+    const quint32 to = sim::addressValue(unit.address);
+    const Request request = Requests::unitCommand(UnitCommand::ResetSwitch0, unit.password);
+    for (int run = 0; run < runs; ++run) {
+        int accepted = 0;
+        const double start = threadCpuUs();
+        for (int i = 0; i < count; ++i)
+            if (w.link().exchange(DeviceLink::Pattern::Quiet, to, request).outcome == Outcome::Accepted)
+                ++accepted;
+        const double cpuUs = threadCpuUs() - start;
+        // A request that went unanswered waited instead of working.
+        if (accepted != count)
+            fail(QStringLiteral("the unit accepted %1 of %2 requests").arg(accepted).arg(count));
+        emitSample(QStringLiteral("cpu"), cpuUs / count);
+        emitSample(QStringLiteral("bare"), bareExchangeCpuUs(to, request, count));
     }
     return 0;
 }

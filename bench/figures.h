@@ -19,6 +19,11 @@ int scanRuns(const QString& scenario, int delayMs, int runs);
 // warmRuns times more: "read.first", "write.first", "read.warm", "write.warm" (ms).
 int configRuns(int delayMs, int warmRuns);
 
+// Sends count relay-reset requests back to back through the program's own
+// quiet exchange to one unit, runs times: "cpu" (us of the GUI thread per
+// request) and "bare" (us per request and answer on a plain socket).
+int requestRuns(int delayMs, int runs, int count);
+
 // Uploads an image of chunks chunks runs times: "ratio" to chunks x 100 ms,
 // "cpu" (us of the GUI thread per tick) and, after each, "wake" (the CPU
 // the system charges for a bare wake-up, us).

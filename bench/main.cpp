@@ -40,6 +40,8 @@ int child(const QStringList& a)
         return scanRuns(a.value(1), n(2), n(3));
     if (mode == QLatin1String("config"))
         return configRuns(n(1), n(2));
+    if (mode == QLatin1String("requests"))
+        return requestRuns(n(1), n(2), n(3));
     if (mode == QLatin1String("upload"))
         return uploadRuns(n(1), n(2), n(3));
     if (mode == QLatin1String("pumpgap"))

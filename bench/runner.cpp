@@ -41,6 +41,8 @@ const ScanScenario kScanScenarios[] = {
 using Samples = QMap<QString, QVector<double>>;
 
 constexpr int kStartUpPairsPerRun = 3;
+// Enough requests that the clock's grain and the loop's start are lost in them.
+constexpr int kRequestsPerRun = 300;
 
 // One child process: its arguments after --child, and where its samples go.
 struct Task {
@@ -273,6 +275,8 @@ int runBenchmark(const Settings& s, const QString& self)
         for (int run = 0; run < s.runs; ++run)
             quiet.append(
                 {prefixOf(QStringLiteral("config"), v.delayMs), {QStringLiteral("config"), delay, runs}});
+        quiet.append({prefixOf(QStringLiteral("requests"), v.delayMs),
+                      {QStringLiteral("requests"), delay, runs, QString::number(kRequestsPerRun)}});
         quiet.append({prefixOf(QStringLiteral("keep-alive"), v.delayMs),
                       {QStringLiteral("keepalivegap"), delay, runs}});
         quiet.append({prefixOf(QStringLiteral("pump"), v.delayMs), {QStringLiteral("pumpgap"), delay, runs}});
@@ -331,6 +335,14 @@ int runBenchmark(const Settings& s, const QString& self)
                       QLatin1String(c.figure), QLatin1String(v.name), "%.2f ms",
                       c.key[0] == 'r' ? QStringLiteral("prompt accepted to editor idle")
                                       : QStringLiteral("Apply to information box idle"));
+    for (const Variant& v : kVariants) {
+        const QString p = prefixOf(QStringLiteral("requests"), v.delayMs);
+        table.add(p + QStringLiteral(".cpu"),
+                  QStringLiteral("CPU per request, %1 relay resets").arg(kRequestsPerRun),
+                  QLatin1String(v.name), "%.0f us",
+                  QStringLiteral("a bare exchange %1 us")
+                      .arg(table.median(p + QStringLiteral(".bare")), 0, 'f', 0));
+    }
     for (const Variant& v : kVariants)
         table.add(prefixOf(QStringLiteral("upload"), v.delayMs) + QStringLiteral(".ratio"),
                   QStringLiteral("upload, %1 chunks").arg(s.chunks), QLatin1String(v.name), "%.4fx",
