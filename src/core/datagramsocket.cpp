@@ -107,6 +107,12 @@ void DatagramSocket::fail(int code)
         m_error = code != 0 ? code : kClosed;
 }
 
+void DatagramSocket::clearError()
+{
+    if (m_fd != kInvalid)
+        m_error = 0;
+}
+
 void DatagramSocket::close()
 {
     if (m_fd != kInvalid) {

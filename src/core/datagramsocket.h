@@ -56,6 +56,9 @@ class DatagramSocket
     // The request this socket was made for was not sent: its destination is
     // no unit. Every later wait and read fails at once.
     void refuse() { fail(kRefused); }
+    // For a socket that carries a run of requests: the next one starts
+    // without the error an earlier one met. A closed socket stays closed.
+    void clearError();
 
   private:
     // Error codes of our own, beside the system's.

@@ -2,7 +2,6 @@
 
 #include "identifyreply.h"
 #include "ipv4.h"
-#include "localnetworks.h"
 
 #include <algorithm>
 
@@ -20,6 +19,7 @@ void DeviceLink::init()
     m_failureCounter = 0;
     m_receiveMode = 1;
     m_port = kPort;
+    learnNetworks();
     recreateSocket();
     m_datagramLength = Protocol::kRequestLength;
     m_receiveBuffer.fill(0);
@@ -33,18 +33,24 @@ void DeviceLink::recreateSocket()
 void DeviceLink::replaceSocket(DatagramSocket::Broadcast broadcast)
 {
     // The new socket is made while the old one still holds its port, and a
-    // port that one of the last requests used is refused; the refused
-    // sockets are kept until the end so that none is handed out again.
-    constexpr int kTries = 8;
-    std::vector<std::unique_ptr<DatagramSocket>> refused;
-    auto fresh = std::make_unique<DatagramSocket>(broadcast);
-    for (int tries = 1; tries < kTries; ++tries) {
-        const quint16 port = fresh->localPort();
-        if (port == 0 || std::find(m_recentPorts.begin(), m_recentPorts.end(), port) == m_recentPorts.end())
-            break;
-        refused.push_back(std::move(fresh));
-        fresh = std::make_unique<DatagramSocket>(broadcast);
+    // port that one of the last requests used is refused while a few tries
+    // can find another. The socket refused last is held while the next is
+    // made, so that the system does not hand its port straight back; no
+    // more are held, for a machine may have only a handful of free ports.
+    // Where no fresh port can be had, the port the system gives will do.
+    constexpr int kTries = 4;
+    const auto isRecent = [this](quint16 port) {
+        return std::find(m_recentPorts.begin(), m_recentPorts.end(), port) != m_recentPorts.end();
+    };
+    std::shared_ptr<DatagramSocket> refused;
+    auto fresh = std::make_shared<DatagramSocket>(broadcast);
+    for (int tries = 1; tries < kTries && fresh->localPort() != 0 && isRecent(fresh->localPort()); ++tries) {
+        refused = std::move(fresh);
+        fresh = std::make_shared<DatagramSocket>(broadcast);
     }
+    // No port left for one more socket: the one held will do.
+    if (fresh->localPort() == 0 && refused)
+        fresh = std::move(refused);
     m_recentPorts[m_nextRecentPort] = fresh->localPort();
     m_nextRecentPort = (m_nextRecentPort + 1) % m_recentPorts.size();
     m_socket = std::move(fresh);
@@ -53,6 +59,7 @@ void DeviceLink::replaceSocket(DatagramSocket::Broadcast broadcast)
 void DeviceLink::closeSocket()
 {
     m_socket.reset();
+    m_uploadSocket.reset();
 }
 
 void DeviceLink::setUnit(const unsigned char* bytes)
@@ -80,6 +87,12 @@ void DeviceLink::beginUpload()
 {
     m_datagramLength = Protocol::kDataRequestLength;
     m_failureCounter = 0;
+    m_uploadSocket = m_socket;
+}
+
+void DeviceLink::endUpload()
+{
+    m_uploadSocket.reset();
 }
 
 void DeviceLink::setFailureState(quint8 receiveMode, qint16 failureCount)
@@ -115,6 +128,11 @@ bool DeviceLink::send(bool toEveryone, quint32 address, const unsigned char* dat
         m_socket->setAcceptedSenders(answerFrom);
     else if (!toEveryone)
         m_socket->setAcceptedSenders({address});
+    return sendFromSocket(toEveryone, address, data, length);
+}
+
+bool DeviceLink::sendFromSocket(bool toEveryone, quint32 address, const unsigned char* data, int length)
+{
     // 0.0.0.0 would reach this very host on some systems, password and all;
     // a request meant for one unit must not reach every unit of a network.
     if (address == 0 || (!toEveryone && isBroadcastAddress(address))) {
@@ -201,6 +219,8 @@ bool DeviceLink::ReceivePacket(unsigned char* out, bool showError)
 
 bool DeviceLink::takeStrayReply()
 {
+    if (m_uploadSocket)
+        m_socket = m_uploadSocket;
     return ReceivePacket(m_receiveBuffer.data(), false);
 }
 
@@ -350,8 +370,17 @@ bool DeviceLink::broadcastExchange(const unsigned char* request, int length, uns
 
 bool DeviceLink::chunkExchange(quint32 address, const unsigned char* request, int length)
 {
-    m_socket->setNonBlocking();
-    sendTo(address, request, length);
+    if (m_uploadSocket) {
+        // Whatever went out meanwhile, the chunk leaves from the port the
+        // upload started from. An error met by an earlier chunk stays with
+        // that chunk.
+        m_socket = m_uploadSocket;
+        m_socket->clearError();
+        m_socket->setNonBlocking();
+        sendFromSocket(false, address, request, length);
+    } else {
+        sendTo(address, request, length);
+    }
     waitForData(200);
     m_receiveBuffer.fill(0);
     return ReceivePacket(m_receiveBuffer.data(), true);

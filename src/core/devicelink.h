@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datagramsocket.h"
+#include "localnetworks.h"
 #include "messagerole.h"
 #include "protocol.h"
 #include "requests.h"
@@ -78,9 +79,17 @@ class DeviceLink
     void init();
 
     // Deletes the socket and makes a new one (non-blocking, on a port no
-    // recent request used). Every request does so itself before it is sent.
+    // recent request used where one can be had). Every request does so
+    // itself before it is sent, but for the chunks of an upload.
     void recreateSocket();
     void closeSocket();
+
+    // Learns the machine's broadcast addresses, against which every request
+    // is checked until the next time. A command or a scan does so once at
+    // its start; set-up does so first.
+    void learnNetworks() { m_networks.learn(); }
+    // Whether address reaches more than one host, as last learnt: no unit.
+    bool isBroadcastAddress(quint32 address) const { return m_networks.isBroadcastAddress(address); }
 
     // --- the exchanges ---
 
@@ -115,7 +124,8 @@ class DeviceLink
     // (unless out is the receive buffer). On a miss applies the failure rule.
     bool ReceivePacket(unsigned char* out, bool showError);
     // Takes an answer already on its way into the receive buffer, quietly,
-    // so that no later request can take it for its own.
+    // so that no later request can take it for its own; during an upload,
+    // from the upload's socket.
     bool takeStrayReply();
 
     // --- the current unit and the target ---
@@ -145,8 +155,12 @@ class DeviceLink
     int datagramLength() const { return m_datagramLength; }
     void resetDatagramLength();
     // A firmware start was accepted: the data requests' length from now on,
-    // and the misses are counted afresh.
+    // the misses are counted afresh, and the start's socket carries every
+    // chunk, since a unit may tie an upload to the port that started it.
     void beginUpload();
+    // The upload is over: its socket goes, and the next chunk exchange, if
+    // any, sends from a socket of its own like every other request.
+    void endUpload();
 
     qint16 failureCount() const { return m_failureCounter; }
     void resetFailures() { m_failureCounter = 0; }
@@ -218,6 +232,9 @@ class DeviceLink
     // anyone when toEveryone.
     bool send(bool toEveryone, quint32 address, const unsigned char* data, int length,
               const std::vector<quint32>& answerFrom = {});
+    // Sends from the socket as it is. Nothing goes to 0.0.0.0, nor, unless
+    // toEveryone, to an address that reaches more than one host.
+    bool sendFromSocket(bool toEveryone, quint32 address, const unsigned char* data, int length);
     void replaceSocket(DatagramSocket::Broadcast broadcast);
 
     // The exchange patterns on raw buffers; reply may be the request.
@@ -232,7 +249,12 @@ class DeviceLink
     void reportInterrupted(const bool* interrupted);
 
     LinkHost* m_host;
-    std::unique_ptr<DatagramSocket> m_socket;
+    // The socket of the last request, which every wait and read uses.
+    std::shared_ptr<DatagramSocket> m_socket;
+    // The socket of the upload under way, if any: other requests meanwhile
+    // go from sockets of their own and leave it as it is.
+    std::shared_ptr<DatagramSocket> m_uploadSocket;
+    LocalNetworks m_networks;
     // The local ports of the last sockets, which a new one may not take: a
     // late answer to an earlier request must find no socket at its port.
     std::array<quint16, 32> m_recentPorts{};

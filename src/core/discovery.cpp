@@ -2,7 +2,6 @@
 
 #include "devicelink.h"
 #include "ipv4.h"
-#include "localnetworks.h"
 #include "protocol.h"
 
 #include <algorithm>
@@ -53,6 +52,8 @@ Discovery::Outcome Discovery::run(const unsigned char* ipTable)
     m_link.resetFailures();
     m_link.resetDatagramLength();
     m_link.stopEverything();
+    // Every reply and every entry is checked against what is learnt here.
+    m_link.learnNetworks();
     std::vector<unsigned char> work(ScanRows::kBufferSize, 0);
 
     // The broadcast goes from a new socket, which no earlier request used.
@@ -95,7 +96,7 @@ void Discovery::broadcastPhase(unsigned char* work)
             // gives an address reaching a whole network, names no unit that
             // the commands could reach.
             const bool listable = n >= IdentifyReply::kAddressEnd &&
-                                  !isBroadcastAddress(BytesToIP(work + IdentifyReply::kAddressOffset));
+                                  !m_link.isBroadcastAddress(BytesToIP(work + IdentifyReply::kAddressOffset));
             const int row = m_rows.take(work, listable);
             if (row >= 0)
                 list(row, work, IdentifyReply::decode(work, IdentifyReply::kLength).addressText());
@@ -122,7 +123,7 @@ void Discovery::tablePhase(unsigned char* work, const unsigned char* ipTable)
         // An empty entry is not probed, and counts as a miss; nor is one that
         // reaches a whole network, which is no unit. A probe that could not
         // be sent checked nothing.
-        if (address != 0 && !isBroadcastAddress(address)) {
+        if (address != 0 && !m_link.isBroadcastAddress(address)) {
             bool sent = false;
             found = m_link.identifyProbe(address, work, &sent);
             if (sent)

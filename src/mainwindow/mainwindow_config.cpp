@@ -103,6 +103,9 @@ void MainWindow::DoDateTime(unsigned char* cas)
 
 Reply MainWindow::unitExchange(DeviceLink::Pattern pattern, quint32 to, const Request& request)
 {
+    // Once per command: the machine's networks may have changed since the
+    // last one.
+    m_link.learnNetworks();
     const Reply reply = m_link.exchange(pattern, to, request);
     // Whichever unit the request went to, later requests go to the current one.
     m_link.aimAtUnit();

@@ -141,6 +141,7 @@ void MainWindow::endUpload(bool stopEverything)
         m_link.stopEverything();
     else
         StopAllTimers();
+    m_link.endUpload();
     m_writing->close();
 }
 
@@ -163,6 +164,7 @@ void MainWindow::firmwareTick()
     const QScopedValueRollback<bool> ticking(m_pumpTicking, true);
     if (!m_firmware) {
         m_link.stopOperationTimer(DeviceLink::kFirmwarePumpTimer);
+        m_link.endUpload();
         return;
     }
 
@@ -179,6 +181,7 @@ void MainWindow::firmwareTick()
         // An answer already on its way is taken now, so that no later
         // request can take it for its own.
         m_link.takeStrayReply();
+        m_link.endUpload();
         showLinkError(tr("Uploading was canceled by user."), MessageRole::Error);
         return;
     }

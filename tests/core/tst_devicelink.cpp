@@ -6,6 +6,9 @@
 #include "core/ipv4.h"
 #include "simulator.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace
@@ -86,6 +89,7 @@ class TestDeviceLink : public QObject
     void nothingIsSentToANonUnit_data();
     void nothingIsSentToANonUnit();
     void socketErrorBelongsToItsRequest();
+    void aHandfulOfLocalPorts();
     void identifyProbeLengthAndSender();
 
   private:
@@ -525,17 +529,37 @@ void TestDeviceLink::lateReplyAnswersNoLaterRequest()
 void TestDeviceLink::nothingIsSentToANonUnit_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("0.0.0.0") << "0.0.0.0";
-    QTest::newRow("broadcast") << "255.255.255.255";
-    QTest::newRow("the test LAN's broadcast") << "10.77.0.255";
-    QTest::newRow("multicast") << "224.0.0.1";
-    QTest::newRow("loopback's broadcast") << "127.255.255.255";
+    QTest::addColumn<QString>("network"); // given to the tool's interface first, as `ip addr add` takes it
+    QTest::newRow("0.0.0.0") << "0.0.0.0" << QString();
+    QTest::newRow("broadcast") << "255.255.255.255" << QString();
+    QTest::newRow("the test LAN's broadcast") << "10.77.0.255" << QString();
+    QTest::newRow("multicast") << "224.0.0.1" << QString();
+    QTest::newRow("loopback's broadcast") << "127.255.255.255" << QString();
+    QTest::newRow("a broadcast address given explicitly") << "10.93.0.127"
+                                                          << "10.93.0.1/24 brd 10.93.0.127";
+    QTest::newRow("the broadcast address beside it") << "10.93.0.255"
+                                                     << "10.93.0.1/24 brd 10.93.0.127";
 }
 
 void TestDeviceLink::nothingIsSentToANonUnit()
 {
     QFETCH(QString, address);
+    QFETCH(QString, network);
     const quint32 to = sim::addressValue(address);
+    // This test binary has the test LAN to itself.
+    const QStringList interfaceAddress = network.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!network.isEmpty()) {
+        QCOMPARE(QProcess::execute("ip", QStringList{"addr", "add"} + interfaceAddress +
+                                             QStringList{"dev", "kelo-tool"}),
+                 0);
+        m_link->learnNetworks();
+    }
+    const auto removeAddress = qScopeGuard([&] {
+        if (!network.isEmpty())
+            QProcess::execute("ip", QStringList{"addr", "del"} + interfaceAddress +
+                                        QStringList{"dev", "kelo-tool"});
+    });
+    QCOMPARE(m_link->isBroadcastAddress(to), to != 0);
     for (const auto pattern : {DeviceLink::Pattern::Quiet, DeviceLink::Pattern::Standard,
                                DeviceLink::Pattern::Start, DeviceLink::Pattern::Chunk})
         QVERIFY(!m_link->exchange(pattern, to, resetRequest()).answered());
@@ -577,6 +601,41 @@ void TestDeviceLink::socketErrorBelongsToItsRequest()
     QCOMPARE(m_host->messages, QStringList{QString::fromLatin1(DeviceLink::kNoReplyText)});
     QVERIFY(
         m_link->exchange(DeviceLink::Pattern::Standard, sim::addressValue(kUnitAddress), request).answered());
+}
+
+void TestDeviceLink::aHandfulOfLocalPorts()
+{
+    // Eight local ports in all on this binary's test LAN: a new socket per
+    // request must still find one, an upload's socket holding one of them.
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    QVERIFY(range.open(QIODevice::ReadOnly));
+    const QByteArray old = range.readAll();
+    range.close();
+    if (!range.open(QIODevice::WriteOnly) || range.write("40000 40007\n") < 0 || !range.flush())
+        QSKIP("this test LAN's local ports cannot be set here");
+    range.close();
+    const auto restore = qScopeGuard([&] {
+        if (range.open(QIODevice::WriteOnly))
+            range.write(old);
+    });
+    useUnit();
+    const quint32 unit = sim::addressValue(kUnitAddress);
+    unsigned char out[DeviceLink::kBufferSize];
+
+    for (int run = 0; run < 10; ++run) {
+        QVERIFY(m_link->exchange(DeviceLink::Pattern::Quiet, unit, resetRequest()).answered());
+        QVERIFY(m_link->exchange(DeviceLink::Pattern::Standard, unit, passwordRequest(1, 1, 962)).answered());
+        QVERIFY(m_link->keepAliveExchange() > 0);
+        QVERIFY(m_link->identifyProbe(unit, out));
+    }
+    m_link->beginUpload();
+    for (int chunk = 0; chunk < 10; ++chunk) {
+        QVERIFY(m_link->exchange(DeviceLink::Pattern::Chunk, unit, passwordRequest(1, 1, 1029)).answered());
+        QVERIFY(m_link->keepAliveExchange() > 0);
+        QVERIFY(m_link->exchange(DeviceLink::Pattern::Quiet, unit, resetRequest()).answered());
+    }
+    m_link->endUpload();
+    QVERIFY(m_host->messages.isEmpty());
 }
 
 void TestDeviceLink::identifyProbeLengthAndSender()

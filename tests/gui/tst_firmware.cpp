@@ -379,12 +379,15 @@ void TestFirmware::wholeUpload_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<int>("total");
     QTest::addColumn<int>("chunks");
+    QTest::addColumn<bool>("uploadPort"); // the unit takes data only from the port that started
 
-    QTest::newRow("smallest file") << firmwarefiles::kSmallest << QByteArray() << "1.2.3" << 0 << 1;
+    QTest::newRow("smallest file") << firmwarefiles::kSmallest << QByteArray() << "1.2.3" << 0 << 1 << false;
     // 3080 / 1029: the bar counts 2 while the unit takes 4 chunks.
     const QByteArray payload = fourChunks();
-    QTest::newRow("four chunks") << firmwarefiles::image(2, 7, 9, 0x5A, quint32(payload.size()), payload)
-                                 << payload << "2.7.9" << 2 << 4;
+    const QByteArray file = firmwarefiles::image(2, 7, 9, 0x5A, quint32(payload.size()), payload);
+    QTest::newRow("four chunks") << file << payload << "2.7.9" << 2 << 4 << false;
+    QTest::newRow("four chunks, a unit tied to the start's port")
+        << file << payload << "2.7.9" << 2 << 4 << true;
 }
 
 void TestFirmware::wholeUpload()
@@ -394,7 +397,11 @@ void TestFirmware::wholeUpload()
     QFETCH(QString, version);
     QFETCH(int, total);
     QFETCH(int, chunks);
+    QFETCH(bool, uploadPort);
 
+    sim::Behaviour tied;
+    tied.uploadPort = uploadPort;
+    m_sim->setBehaviour(0, sim::Request::FirmwareData, tied);
     m_window->link().restartKeepAlive(60000);
     Operator op;
     upload(writeFile("fw.bin", file), op);
@@ -437,8 +444,11 @@ void TestFirmware::wholeUpload()
     QTest::qWait(300);
     const QList<sim::Received> data = dataRequests();
     QCOMPARE(data.size(), chunks);
-    for (int k = 0; k < chunks; ++k)
+    for (int k = 0; k < chunks; ++k) {
         QCOMPARE(quint8(data.at(k).bytes.at(3)), quint8(k));
+        // The start and every chunk leave from one port.
+        QCOMPARE(data.at(k).fromPort, firstSent.at(0).fromPort);
+    }
     const QByteArray held = m_sim->firmwareReceived(0);
     QCOMPARE(held.size(), chunks * 1024);
     QCOMPARE(held.left(payload.size()), payload);
@@ -519,11 +529,13 @@ void TestFirmware::defaultsAfterUpload()
     QTRY_VERIFY_WITH_TIMEOUT(m_window->findChild<InfoMes2*>(QStringLiteral("imse")) != nullptr, 10000);
     m_window->findChild<InfoMes2*>(QStringLiteral("imse"))->close();
 
-    // The defaults request keeps the data requests' length.
+    // The defaults request keeps the data requests' length, and leaves from
+    // a port of its own.
     Operator again;
     again.run(m_window->pushButtonMW8);
     QTRY_COMPARE(m_sim->received(1, 0, 8).size(), 1);
     QCOMPARE(m_sim->received(1, 0, 8).at(0).bytes.size(), 1029);
+    QVERIFY(m_sim->received(1, 0, 8).at(0).fromPort != dataRequests().at(0).fromPort);
 }
 
 void TestFirmware::staysWithTheAcceptingUnit_data()

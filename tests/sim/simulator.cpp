@@ -139,6 +139,7 @@ struct UnitState {
     // host whose start request it accepted, until it has the whole image.
     bool uploading = false;
     quint32 uploadHost = 0;
+    quint16 uploadPort = 0;
     QList<QByteArray> dataRequests; // every firmware data request the unit heard
 
     void setAddress(const QString& text)
@@ -432,6 +433,7 @@ QByteArray Simulator::Impl::normalAnswer(UnitState& unit, Request request, const
         unit.acknowledged = 0;
         unit.uploading = true;
         unit.uploadHost = datagram.from;
+        unit.uploadPort = datagram.fromPort;
         return accepted;
     }
     case Request::FirmwareData: {
@@ -475,7 +477,8 @@ void Simulator::Impl::answer(int index, Request request, const Received& datagra
     const quint8 sub = byteAt(datagram.bytes, 2);
     bool changeAddress = false;
     QByteArray reply;
-    if (request == Request::FirmwareData && !(unit.uploading && datagram.from == unit.uploadHost))
+    if (request == Request::FirmwareData && !(unit.uploading && datagram.from == unit.uploadHost &&
+                                              (!b.uploadPort || datagram.fromPort == unit.uploadPort)))
         return;
     switch (b.mode) {
     case Mode::Silent:

@@ -57,6 +57,7 @@ struct Behaviour {
     bool unicastOnly = false; // a request to the broadcast address goes unheard (a unit behind a router)
     int firmwareCode = -1;    // FirmwareData: answer with this code (118, 23, 98) instead of 5 / 73
     int ackLimit = -1;        // FirmwareData: stop answering after this many acknowledged chunks
+    bool uploadPort = false;  // FirmwareData: only from the port whose start request was accepted
     // With both firmwareCode and ackLimit set, the first ackLimit chunks are
     // acknowledged as usual and every later one is answered with the code.
     // FirmwareStart with firmwareCode set: the unit refuses the image with
@@ -113,8 +114,9 @@ class Simulator
     // The firmware image a unit has received so far, the length announced by
     // the last start request, and the number of data requests acknowledged.
     // A unit answers data requests only inside an upload it accepted: from
-    // the host whose start request it accepted, until it has answered that
-    // the image is complete; any other data request goes unanswered.
+    // the host whose start request it accepted (and, with uploadPort set,
+    // from the same port), until it has answered that the image is
+    // complete; any other data request goes unanswered.
     QByteArray firmwareReceived(int unit) const;
     quint32 firmwareAnnounced(int unit) const;
     int firmwareAcknowledged(int unit) const;
