@@ -206,6 +206,7 @@ MainWindow::MainWindow(QWidget* parent, const char* name, bool modal, Qt::Window
     connect(pushButtonMW2, &QPushButton::clicked, this, &MainWindow::Configure);
     connect(pushButtonMW1, &QPushButton::clicked, this, &MainWindow::Scan);
     connect(MainTable, &QTableWidget::currentCellChanged, this, &MainWindow::actualize);
+    connect(MainTable, &QTableWidget::cellClicked, this, &MainWindow::tableClicked);
     connect(pushButtonMW6, &QPushButton::clicked, this, &MainWindow::KeloAb);
     connect(pushButtonMW7, &QPushButton::clicked, this, &MainWindow::IPchan);
     connect(pushButtonMW8, &QPushButton::clicked, this, &MainWindow::DafaultSet);

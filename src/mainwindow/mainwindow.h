@@ -178,9 +178,15 @@ class MainWindow : public QDialog, public LinkHost
     void fillRow(int row, const IdentifyReply& found, const QString& addressText);
     // What the scan tells the operator, in the shared error box.
     void showScanOutcome(const Discovery::Outcome& outcome);
+    // A message in an error box of its own, shown without blocking and
+    // freed when closed: for a fact that a later error of the same command
+    // must not replace in the shared box.
+    void showOwnError(const QString& text, MessageRole role);
     void setUnitButtonsEnabled(bool enabled);
     // One keep-alive probe of the target.
     void keepAliveTick();
+    // A click on a cell of the table.
+    void tableClicked(int row);
     void setOnlineStatus(const char* text);
 
     // --- unit commands (mainwindow_commands.cpp) ---

@@ -5,10 +5,11 @@
 #include "core/identifyreply.h"
 #include "core/iptablefile.h"
 #include "core/ipv4.h"
-#include "core/localnetworks.h"
 #include "dialogs/iptable.h"
 #include "messages/download.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,7 +113,9 @@ void MainWindow::showScanOutcome(const Discovery::Outcome& outcome)
 {
     switch (outcome.kind) {
     case Discovery::Outcome::NotSent:
-        showLinkError(tr("The scan request could not be sent:\n%1").arg(outcome.reason), MessageRole::Error);
+        // The IP table's probes still go out, and what they find or miss
+        // goes to the shared box: this stays beside it.
+        showOwnError(tr("The scan request could not be sent:\n%1").arg(outcome.reason), MessageRole::Error);
         break;
     case Discovery::Outcome::NoDevice:
         showLinkError(tr("No  device was found.\nPlease check connection and power source."),
@@ -168,7 +171,7 @@ void MainWindow::actualize()
     }
     // A scan lists no address that reaches a whole network; should a row
     // hold one all the same, it is no unit.
-    if (isBroadcastAddress(::BytesToIP(bytes))) {
+    if (m_link.isBroadcastAddress(::BytesToIP(bytes))) {
         forgetUnit();
         return;
     }
@@ -177,12 +180,24 @@ void MainWindow::actualize()
     setUnitButtonsEnabled(true);
 }
 
+void MainWindow::tableClicked(int row)
+{
+    // A click on the cell that is current already changes no cell, so
+    // actualize does not run; where a typed address left no unit current,
+    // a click on a row that holds one makes that unit current again.
+    unsigned char bytes[4] = {};
+    if (row == MainTable->currentRow() && m_link.unitAddress() == 0 &&
+        IPTextToBytes(rowAddressText(row), bytes))
+        actualize();
+}
+
 bool MainWindow::ConnectToIP()
 {
     unsigned char bytes[4] = {};
     if (!IPTextToBytes(lineEditMW1->text(), bytes))
         return false;
-    if (isBroadcastAddress(::BytesToIP(bytes))) {
+    m_link.learnNetworks();
+    if (m_link.isBroadcastAddress(::BytesToIP(bytes))) {
         forgetUnit();
         return false;
     }
@@ -235,7 +250,9 @@ bool MainWindow::ping()
         // Typed, an address that reaches a whole network is no unit: nothing
         // probes it, and the unit current before does not stay current
         // behind it, so no command can go anywhere until a unit is chosen.
-        if (isBroadcastAddress(::BytesToIP(bytes))) {
+        // The probes that follow check against what is learnt here.
+        m_link.learnNetworks();
+        if (m_link.isBroadcastAddress(::BytesToIP(bytes))) {
             forgetUnit();
             return true;
         }

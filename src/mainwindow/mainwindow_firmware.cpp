@@ -149,14 +149,11 @@ void MainWindow::uploadInterrupted()
 {
     if (m_pumpTicking)
         return;
+    m_link.endUpload();
     m_writing->close();
     // A box of its own: the command that stopped the upload may go on to
     // put its own error into the shared box, and the operator must read both.
-    auto* box = new MessageErr(this, "mes", true, {});
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->ShowText(tr("Uploading was stopped before Kelo device got the whole firmware."),
-                  messageColour(MessageRole::Error));
-    box->show();
+    showOwnError(tr("Uploading was stopped before Kelo device got the whole firmware."), MessageRole::Error);
 }
 
 void MainWindow::firmwareTick()

@@ -73,6 +73,14 @@ void MainWindow::showLinkError(const QString& text, MessageRole role)
     m_errorBox->show();
 }
 
+void MainWindow::showOwnError(const QString& text, MessageRole role)
+{
+    auto* box = new MessageErr(this, "mes", true, {});
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->ShowText(text, messageColour(role));
+    box->show();
+}
+
 void MainWindow::operationTimerInterrupted(int index)
 {
     if (index == DeviceLink::kFirmwarePumpTimer)

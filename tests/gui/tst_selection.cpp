@@ -211,6 +211,13 @@ void TestSelection::typedBroadcastIsNoUnit()
     QTest::qWait(1300);
     QVERIFY(m_sim->received().isEmpty());
 
+    // A click on the row that is still highlighted makes its unit current.
+    QCOMPARE(w.MainTable->currentRow(), 0);
+    clickCell(w, 0, 2);
+    QCOMPARE(w.link().unitAddress(), value("10.77.0.10"));
+    QCOMPARE(w.link().target(), value("10.77.0.10"));
+    QVERIFY(unitButtonsEnabled(w, true));
+
     // A unit's address typed and connected is a unit again.
     typeAddress(w, unit.address);
     QTest::mouseClick(w.pushButtonMW21, Qt::LeftButton);
