@@ -33,6 +33,32 @@ const char* const kOffLineText = QT_TR_NOOP("<font color=\"#dc0000\"><b>OFF Line
 const char* const kCheckingText = QT_TR_NOOP("<font color=\"#009deb\"><b>Checking...</b></font>");
 const char* const kOnLineText = QT_TR_NOOP("<font color=\"#00aa00\"><b>ON Line</b></font>");
 
+// Keeps the window system's close requests from a window: the progress
+// window of a scan stays until the scan is over.
+class CloseRefusal : public QObject
+{
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The scan keeps the event loop waiting. What the window system asks of the
+// windows meanwhile (a window exposed, moved or painted) is let through, or
+// a window shown during the scan would stay blank until its end; the
+// operator's clicks and keys wait until the scan is over, and no timer fires.
+void drawNow(QWidget* window)
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+    window->repaint();
+}
+
 } // namespace
 
 void MainWindow::blankTable()
@@ -75,14 +101,16 @@ void MainWindow::Scan()
     m_tableSelection = 1;
     MainTable->setFocus();
 
-    // The scan keeps the event loop waiting, so the window is repainted by
-    // hand after every step; processing events here would let timers fire.
+    // The progress window is drawn after every step (rows found show as
+    // well); nothing the operator does reaches a window until the end.
     std::unique_ptr<Download> progress;
+    CloseRefusal closeRefusal;
     Discovery::Callbacks callbacks;
     callbacks.phaseStarted = [&](Discovery::Phase phase, int total) {
         if (phase == Discovery::Phase::Broadcast) {
             progress = std::make_unique<Download>(this, "mse", true, Qt::WindowFlags());
             progress->setWindowTitle(QStringLiteral("Scaning..."));
+            progress->installEventFilter(&closeRefusal);
         } else {
             // Row 0's unit becomes current at once; the table phase fills
             // the rows after the broadcast's finds all the same.
@@ -91,11 +119,11 @@ void MainWindow::Scan()
         }
         progress->SetProg(0, total);
         progress->show();
-        progress->repaint();
+        drawNow(progress.get());
     };
     callbacks.progressed = [&](int step, int total) {
         progress->SetProg(step, total);
-        progress->repaint();
+        drawNow(progress.get());
     };
     callbacks.found = [this](int row, const IdentifyReply& unit, const QString& addressText) {
         fillRow(row, unit, addressText);
@@ -104,6 +132,7 @@ void MainWindow::Scan()
 
     Discovery(m_link, std::move(callbacks)).run(m_ipTable);
 
+    progress->removeEventFilter(&closeRefusal);
     progress->close();
     progress.reset();
     actualize();
