@@ -75,15 +75,22 @@ DatagramSocket::DatagramSocket(Broadcast broadcast)
     SOCKET s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     m_fd = s == INVALID_SOCKET ? kInvalid : static_cast<qintptr>(s);
 #else
+#ifdef SOCK_NONBLOCK
+    // Every request makes a socket: one call instead of three.
+    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    m_nonBlocking = m_fd != kInvalid;
+#else
     m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+#endif
 #endif
     if (m_fd == kInvalid) {
         fail(lastError());
         return;
     }
-    int on = broadcast == Broadcast::Allowed ? 1 : 0;
-    if (::setsockopt(static_cast<int>(m_fd), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on),
-                     sizeof on) != 0)
+    // A new socket may not broadcast until told it may.
+    int on = 1;
+    if (broadcast == Broadcast::Allowed && ::setsockopt(static_cast<int>(m_fd), SOL_SOCKET, SO_BROADCAST,
+                                                        reinterpret_cast<const char*>(&on), sizeof on) != 0)
         fail(lastError());
     setNonBlocking();
     // Bound at once rather than at the first send: the port is known before
@@ -92,8 +99,14 @@ DatagramSocket::DatagramSocket(Broadcast broadcast)
     any.sin_family = AF_INET;
     any.sin_addr.s_addr = htonl(INADDR_ANY);
     any.sin_port = 0;
-    if (::bind(static_cast<int>(m_fd), reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0)
+    if (::bind(static_cast<int>(m_fd), reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) {
         fail(lastError());
+        return;
+    }
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(static_cast<int>(m_fd), reinterpret_cast<sockaddr*>(&local), &length) == 0)
+        m_localPort = ntohs(local.sin_port);
 }
 
 DatagramSocket::~DatagramSocket()
@@ -119,20 +132,20 @@ void DatagramSocket::close()
         closeFd(m_fd);
         m_fd = kInvalid;
     }
+    m_localPort = 0;
     fail(kClosed);
 }
 
 void DatagramSocket::setNonBlocking()
 {
-    if (m_fd == kInvalid)
+    if (m_fd == kInvalid || m_nonBlocking)
         return;
 #ifdef _WIN32
     u_long on = 1;
-    ioctlsocket(static_cast<SOCKET>(m_fd), FIONBIO, &on);
+    m_nonBlocking = ioctlsocket(static_cast<SOCKET>(m_fd), FIONBIO, &on) == 0;
 #else
     const int flags = ::fcntl(static_cast<int>(m_fd), F_GETFL, 0);
-    if (flags >= 0)
-        ::fcntl(static_cast<int>(m_fd), F_SETFL, flags | O_NONBLOCK);
+    m_nonBlocking = flags >= 0 && ::fcntl(static_cast<int>(m_fd), F_SETFL, flags | O_NONBLOCK) == 0;
 #endif
 }
 
@@ -263,15 +276,4 @@ QString DatagramSocket::errorString() const
     if (m_error == kRefused)
         return QStringLiteral("the address is not a unit's");
     return qt_error_string(m_error);
-}
-
-quint16 DatagramSocket::localPort() const
-{
-    if (m_fd == kInvalid)
-        return 0;
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    if (::getsockname(static_cast<int>(m_fd), reinterpret_cast<sockaddr*>(&local), &length) != 0)
-        return 0;
-    return ntohs(local.sin_port);
 }

@@ -49,7 +49,7 @@ class DatagramSocket
     qint64 receive(void* data, qint64 maxLength, quint32* fromAddress = nullptr, quint16* fromPort = nullptr);
 
     // The local port the system gave (0 when the socket could not be made).
-    quint16 localPort() const;
+    quint16 localPort() const { return m_localPort; }
 
     // Discards the socket's handle; every later call reports an error.
     void close();
@@ -75,5 +75,7 @@ class DatagramSocket
 
     qintptr m_fd = -1;
     int m_error = 0;
+    quint16 m_localPort = 0;
+    bool m_nonBlocking = false;
     std::vector<quint32> m_acceptedSenders;
 };
