@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSet>
+#include <QTimer>
 #include <QtTest>
 
 namespace
@@ -21,6 +22,7 @@ namespace
 struct Shot {
     QString caption;
     QImage image;
+    int ticks; // of a timer that runs beside the scan, when the picture was taken
 };
 
 // Watches for the scan's progress window and, at every change of its bar,
@@ -30,6 +32,7 @@ class ProgressCamera : public QObject
 {
   public:
     QList<Shot> shots;
+    const int* ticks = nullptr;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -39,7 +42,7 @@ class ProgressCamera : public QObject
             connect(progress->progressBarSC2, &QProgressBar::valueChanged, this, [this, progress] {
                 if (progress->isVisible())
                     shots.append({progress->windowTitle(),
-                                  progress->screen()->grabWindow(progress->winId()).toImage()});
+                                  progress->screen()->grabWindow(progress->winId()).toImage(), *ticks});
             });
         }
         return QObject::eventFilter(watched, event);
@@ -103,10 +106,19 @@ void TestScanProgress::barDrawnInBothPhases()
     QVERIFY(m_sim->start());
     scan::writeIpTable(table);
 
+    // The window system is let through during the scan, but no timer fires.
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(5);
     ProgressCamera camera;
+    camera.ticks = &ticks;
     qApp->installEventFilter(&camera);
     QTest::mouseClick(m_window->pushButtonMW1, Qt::LeftButton);
     qApp->removeEventFilter(&camera);
+    timer.stop();
+    QVERIFY(!camera.shots.isEmpty());
+    QCOMPARE(camera.shots.last().ticks, camera.shots.first().ticks);
     QCOMPARE(scan::row(*m_window, 19), scan::rowOf(scan::unit(19)));
 
     const QList<QImage> broadcast = camera.phase(QStringLiteral("Scaning..."));
