@@ -211,9 +211,11 @@ void TestSelection::typedBroadcastIsNoUnit()
     QTest::qWait(1300);
     QVERIFY(m_sim->received().isEmpty());
 
-    // A click on the row that is still highlighted makes its unit current.
+    // A click on the cell that is still highlighted makes its unit current,
+    // though the current cell does not change.
     QCOMPARE(w.MainTable->currentRow(), 0);
-    clickCell(w, 0, 2);
+    QCOMPARE(w.MainTable->currentColumn(), 0);
+    clickCell(w, 0, 0);
     QCOMPARE(w.link().unitAddress(), value("10.77.0.10"));
     QCOMPARE(w.link().target(), value("10.77.0.10"));
     QVERIFY(unitButtonsEnabled(w, true));
