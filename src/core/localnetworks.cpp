@@ -8,6 +8,18 @@
 #include <ws2tcpip.h>
 
 #include <vector>
+#elif defined(__linux__)
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <vector>
 #else
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -34,6 +46,7 @@ void addBroadcast(QList<quint32>& out, quint32 address, int prefix)
     add(out, address | (0xFFFFFFFFu >> prefix));
 }
 
+#if !defined(_WIN32) && !defined(__linux__)
 int prefixOf(quint32 netmask)
 {
     int bits = 0;
@@ -41,6 +54,7 @@ int prefixOf(quint32 netmask)
         ++bits;
     return bits;
 }
+#endif
 
 } // namespace
 
@@ -69,6 +83,87 @@ QList<quint32> localBroadcastAddresses()
             addBroadcast(out, address, a->OnLinkPrefixLength);
         }
     }
+#elif defined(__linux__)
+    // The system's own list of addresses, where each address says apart
+    // its peer (a point-to-point link's other end, one host) and its
+    // broadcast address; the interface list of getifaddrs puts either one
+    // in the same field.
+    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (fd < 0)
+        return out;
+    // The kernel answers at once; a second is ample, and no list is worth
+    // a window that hangs.
+    timeval wait{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    struct {
+        nlmsghdr header;
+        ifaddrmsg message;
+    } request{};
+    request.header.nlmsg_len = NLMSG_LENGTH(sizeof(ifaddrmsg));
+    request.header.nlmsg_type = RTM_GETADDR;
+    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    request.header.nlmsg_seq = 1;
+    request.message.ifa_family = AF_INET;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(fd, &request, request.header.nlmsg_len, 0, reinterpret_cast<const sockaddr*>(&kernel),
+                 sizeof kernel) < 0) {
+        ::close(fd);
+        return out;
+    }
+    // Words, for the alignment the message headers need.
+    std::vector<quint32> buffer(16 * 1024);
+    for (bool done = false; !done;) {
+        const ssize_t n = ::recv(fd, buffer.data(), buffer.size() * sizeof(quint32), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        int left = static_cast<int>(n);
+        for (auto* h = reinterpret_cast<const nlmsghdr*>(buffer.data()); NLMSG_OK(h, left);
+             h = NLMSG_NEXT(h, left)) {
+            if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
+                done = true;
+                break;
+            }
+            if (h->nlmsg_type != RTM_NEWADDR || h->nlmsg_len < NLMSG_LENGTH(sizeof(ifaddrmsg)))
+                continue;
+            const auto* a = static_cast<const ifaddrmsg*>(NLMSG_DATA(h));
+            if (a->ifa_family != AF_INET)
+                continue;
+            // IFA_LOCAL is this host's address; IFA_ADDRESS the same, or the
+            // peer where one was given, whose network the prefix then names.
+            quint32 local = 0;
+            quint32 address = 0;
+            quint32 given = 0;
+            bool hasLocal = false;
+            bool hasAddress = false;
+            int attributesLeft = static_cast<int>(IFA_PAYLOAD(h));
+            for (auto* r = IFA_RTA(a); RTA_OK(r, attributesLeft); r = RTA_NEXT(r, attributesLeft)) {
+                if (RTA_PAYLOAD(r) < sizeof(quint32))
+                    continue;
+                quint32 value;
+                std::memcpy(&value, RTA_DATA(r), sizeof value);
+                value = ntohl(value);
+                if (r->rta_type == IFA_LOCAL) {
+                    local = value;
+                    hasLocal = true;
+                } else if (r->rta_type == IFA_ADDRESS) {
+                    address = value;
+                    hasAddress = true;
+                } else if (r->rta_type == IFA_BROADCAST) {
+                    given = value;
+                }
+            }
+            if (hasLocal)
+                addBroadcast(out, local, a->ifa_prefixlen);
+            if (hasAddress)
+                addBroadcast(out, address, a->ifa_prefixlen);
+            if (given != 0)
+                add(out, given);
+        }
+    }
+    ::close(fd);
 #else
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0)
@@ -80,9 +175,10 @@ QList<quint32> localBroadcastAddresses()
         const quint32 netmask = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr);
         addBroadcast(out, address, prefixOf(netmask));
         // A broadcast address given explicitly may lie anywhere in the
-        // network. Where none was given, the field holds the interface's
-        // own address instead, which is no broadcast address.
-        if ((i->ifa_flags & IFF_BROADCAST) && i->ifa_broadaddr && i->ifa_broadaddr->sa_family == AF_INET) {
+        // network. The field holds a peer on a point-to-point link, and the
+        // interface's own address where no broadcast address was given.
+        if ((i->ifa_flags & IFF_BROADCAST) && !(i->ifa_flags & IFF_POINTOPOINT) && i->ifa_broadaddr &&
+            i->ifa_broadaddr->sa_family == AF_INET) {
             const quint32 given =
                 ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr);
             if (given != 0 && given != address)

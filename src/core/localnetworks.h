@@ -8,8 +8,9 @@
 
 // The broadcast addresses of every IPv4 network of the machine's interfaces
 // (loopback included): the one computed from each address and its netmask
-// (a point-to-point link, /31 or /32, has none), and the one an interface
-// was given explicitly where that differs.
+// (a point-to-point link, /31 or /32, has none), and the one an address was
+// given explicitly where that differs. The peer of an address (the other
+// end of a link) is one host, never a broadcast address.
 QList<quint32> localBroadcastAddresses();
 
 // The machine's broadcast addresses as they were when last learnt. Asking
