@@ -175,8 +175,6 @@ bool DatagramSocket::accepts(quint32 sender) const
 
 DatagramSocket::Head DatagramSocket::dropForeignDatagrams()
 {
-    // More than a socket's receive queue holds of the tool's small replies.
-    constexpr int kDropsAtOnce = 4096;
     for (int dropped = 0; dropped < kDropsAtOnce; ++dropped) {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
@@ -201,6 +199,31 @@ DatagramSocket::Head DatagramSocket::dropForeignDatagrams()
         ::recvfrom(static_cast<int>(m_fd), &sink, 1, 0, nullptr, nullptr);
     }
     return Head::Flooded;
+}
+
+int DatagramSocket::discardQueued()
+{
+    int dropped = 0;
+    while (!hasError() && dropped < kDropsAtOnce) {
+        char sink;
+        const auto n = ::recvfrom(static_cast<int>(m_fd), &sink, 1, 0, nullptr, nullptr);
+        if (n < 0) {
+            const int e = lastError();
+#ifdef _WIN32
+            // Winsock reports a datagram longer than the buffer as an error;
+            // it is gone all the same.
+            if (e == WSAEMSGSIZE) {
+                ++dropped;
+                continue;
+            }
+#endif
+            if (!wouldBlock(e))
+                fail(e);
+            break;
+        }
+        ++dropped;
+    }
+    return dropped;
 }
 
 bool DatagramSocket::waitForReadable(int msecs)

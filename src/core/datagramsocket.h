@@ -48,6 +48,11 @@ class DatagramSocket
     // queued or the socket has an error.
     qint64 receive(void* data, qint64 maxLength, quint32* fromAddress = nullptr, quint16* fromPort = nullptr);
 
+    // Reads and drops every datagram queued now, a bounded number of them;
+    // returns how many went. For a socket that carries a run of requests:
+    // what came before a request was sent cannot be its answer.
+    int discardQueued();
+
     // The local port the system gave (0 when the socket could not be made).
     quint16 localPort() const { return m_localPort; }
 
@@ -64,6 +69,8 @@ class DatagramSocket
     // Error codes of our own, beside the system's.
     static constexpr int kClosed = -1;
     static constexpr int kRefused = -2;
+    // More than a socket's receive queue holds of the tool's small replies.
+    static constexpr int kDropsAtOnce = 4096;
 
     enum class Head { Accepted, Empty, Flooded };
     // Reads and drops queued datagrams from senders that are not accepted,

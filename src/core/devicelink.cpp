@@ -38,6 +38,7 @@ void DeviceLink::replaceSocket(DatagramSocket::Broadcast broadcast)
     // made, so that the system does not hand its port straight back; no
     // more are held, for a machine may have only a handful of free ports.
     // Where no fresh port can be had, the port the system gives will do.
+    // On a machine with one free port, that is the last request's.
     constexpr int kTries = 4;
     const auto isRecent = [this](quint16 port) {
         return std::find(m_recentPorts.begin(), m_recentPorts.end(), port) != m_recentPorts.end();
@@ -48,9 +49,16 @@ void DeviceLink::replaceSocket(DatagramSocket::Broadcast broadcast)
         refused = std::move(fresh);
         fresh = std::make_shared<DatagramSocket>(broadcast);
     }
-    // No port left for one more socket: the one held will do.
-    if (fresh->localPort() == 0 && refused)
+    // No port left for one more socket: the one held will do; else the last
+    // request's socket gives its port up, which its request no longer needs.
+    // An upload's socket keeps its port: the unit takes chunks from it.
+    if (fresh->localPort() == 0 && refused) {
         fresh = std::move(refused);
+    } else if (fresh->localPort() == 0 && m_socket && m_socket != m_uploadSocket) {
+        fresh.reset();
+        m_socket.reset();
+        fresh = std::make_shared<DatagramSocket>(broadcast);
+    }
     m_recentPorts[m_nextRecentPort] = fresh->localPort();
     m_nextRecentPort = (m_nextRecentPort + 1) % m_recentPorts.size();
     m_socket = std::move(fresh);
@@ -373,10 +381,13 @@ bool DeviceLink::chunkExchange(quint32 address, const unsigned char* request, in
     if (m_uploadSocket) {
         // Whatever went out meanwhile, the chunk leaves from the port the
         // upload started from. An error met by an earlier chunk stays with
-        // that chunk.
+        // that chunk. What is queued came before this chunk went out: an
+        // acknowledgement sent twice, or one later than its chunk's wait,
+        // would otherwise pass for this chunk's and skip it.
         m_socket = m_uploadSocket;
         m_socket->clearError();
         m_socket->setNonBlocking();
+        m_socket->discardQueued();
         sendFromSocket(false, address, request, length);
     } else {
         sendTo(address, request, length);

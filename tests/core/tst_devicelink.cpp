@@ -3,7 +3,10 @@
 // retries, the sender check, a socket of its own for each request and the
 // request bytes.
 #include "core/devicelink.h"
+#include "core/firmwareimage.h"
 #include "core/ipv4.h"
+#include "firmwarefiles.h"
+#include "localports.h"
 #include "simulator.h"
 
 #include <QFile>
@@ -88,8 +91,12 @@ class TestDeviceLink : public QObject
     void lateReplyAnswersNoLaterRequest();
     void nothingIsSentToANonUnit_data();
     void nothingIsSentToANonUnit();
+    void aPeerIsOneHost_data();
+    void aPeerIsOneHost();
     void socketErrorBelongsToItsRequest();
+    void aHandfulOfLocalPorts_data();
     void aHandfulOfLocalPorts();
+    void closingLetsTheUploadPortGo();
     void identifyProbeLengthAndSender();
 
   private:
@@ -573,6 +580,43 @@ void TestDeviceLink::nothingIsSentToANonUnit()
     QVERIFY(!m_sim->waitForReceived(1, 300));
 }
 
+void TestDeviceLink::aPeerIsOneHost_data()
+{
+    QTest::addColumn<QString>("network"); // given to the tool's interface first
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("broadcast");
+    QTest::newRow("a unit at the peer's address") << "10.96.0.1 peer 10.77.0.10/32"
+                                                  << "10.77.0.10" << false;
+    QTest::newRow("the peer in its network") << "10.95.0.1 peer 10.95.0.2/24"
+                                             << "10.95.0.2" << false;
+    QTest::newRow("the broadcast address of the peer's network") << "10.95.0.1 peer 10.95.0.2/24"
+                                                                 << "10.95.0.255" << true;
+}
+
+void TestDeviceLink::aPeerIsOneHost()
+{
+    QFETCH(QString, network);
+    QFETCH(QString, address);
+    QFETCH(bool, broadcast);
+    const quint32 to = sim::addressValue(address);
+    const QStringList interfaceAddress = network.split(QLatin1Char(' '));
+    QCOMPARE(QProcess::execute("ip", QStringList{"addr", "add"} + interfaceAddress +
+                                         QStringList{"dev", "kelo-tool"}),
+             0);
+    const auto removeAddress = qScopeGuard([&] {
+        QProcess::execute("ip",
+                          QStringList{"addr", "del"} + interfaceAddress + QStringList{"dev", "kelo-tool"});
+    });
+    m_link->learnNetworks();
+    QCOMPARE(m_link->isBroadcastAddress(to), broadcast);
+    const unsigned char nonsense[4] = {0x55, 0, 0, 0};
+    QCOMPARE(m_link->sendTo(to, nonsense, 4), !broadcast);
+    // A unit there is reached.
+    const bool unit = to == sim::addressValue(kUnitAddress);
+    QCOMPARE(m_link->exchange(DeviceLink::Pattern::Quiet, to, resetRequest()).answered(), unit);
+    QCOMPARE(m_sim->received(1, 0, 10).size(), unit ? 1 : 0);
+}
+
 void TestDeviceLink::socketErrorBelongsToItsRequest()
 {
     useUnit();
@@ -603,8 +647,16 @@ void TestDeviceLink::socketErrorBelongsToItsRequest()
         m_link->exchange(DeviceLink::Pattern::Standard, sim::addressValue(kUnitAddress), request).answered());
 }
 
+void TestDeviceLink::aHandfulOfLocalPorts_data()
+{
+    QTest::addColumn<int>("held"); // of the eight, by another program
+    QTest::newRow("eight free ports") << 0;
+    QTest::newRow("one free port") << 7;
+}
+
 void TestDeviceLink::aHandfulOfLocalPorts()
 {
+    QFETCH(int, held);
     // Eight local ports in all on this binary's test LAN: a new socket per
     // request must still find one, an upload's socket holding one of them.
     QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
@@ -618,6 +670,8 @@ void TestDeviceLink::aHandfulOfLocalPorts()
         if (range.open(QIODevice::WriteOnly))
             range.write(old);
     });
+    localports::Held others;
+    QVERIFY(others.hold(40000, held));
     useUnit();
     const quint32 unit = sim::addressValue(kUnitAddress);
     unsigned char out[DeviceLink::kBufferSize];
@@ -628,14 +682,51 @@ void TestDeviceLink::aHandfulOfLocalPorts()
         QVERIFY(m_link->keepAliveExchange() > 0);
         QVERIFY(m_link->identifyProbe(unit, out));
     }
+
+    // An upload starts from the port the last request holds, and keeps it:
+    // with none to spare, what goes meanwhile finds no port, and the next
+    // chunk still leaves from the upload's.
+    const QByteArray payload(3 * 1024, 'f');
+    FirmwareImage image;
+    QVERIFY(image.setBytes(firmwarefiles::image(1, 0, 0, 0, quint32(payload.size()), payload)));
+    QCOMPARE(m_link
+                 ->exchange(DeviceLink::Pattern::Start, unit,
+                            Requests::firmwareStart(image, QStringLiteral("abcd")))
+                 .outcome,
+             Outcome::Accepted);
     m_link->beginUpload();
-    for (int chunk = 0; chunk < 10; ++chunk) {
-        QVERIFY(m_link->exchange(DeviceLink::Pattern::Chunk, unit, passwordRequest(1, 1, 1029)).answered());
-        QVERIFY(m_link->keepAliveExchange() > 0);
-        QVERIFY(m_link->exchange(DeviceLink::Pattern::Quiet, unit, resetRequest()).answered());
+    const bool spare = held == 0;
+    int sequence = 0;
+    for (bool complete = false; !complete;) {
+        QVERIFY(sequence < 3);
+        const Reply reply =
+            m_link->exchange(DeviceLink::Pattern::Chunk, unit, Requests::firmwareData(image, sequence++));
+        QVERIFY(reply.answered());
+        complete = reply.dataCode() == DataCode::ImageComplete;
+        QVERIFY(complete || reply.dataCode() == DataCode::ChunkAccepted);
+        QCOMPARE(m_link->keepAliveExchange() > 0, spare);
+        QCOMPARE(m_link->exchange(DeviceLink::Pattern::Quiet, unit, resetRequest()).answered(), spare);
     }
     m_link->endUpload();
+    QCOMPARE(m_sim->firmwareReceived(m_unit), payload);
+
+    // The upload's port serves the next request.
+    QVERIFY(m_link->exchange(DeviceLink::Pattern::Quiet, unit, resetRequest()).answered());
+    QVERIFY(m_link->keepAliveExchange() > 0);
     QVERIFY(m_host->messages.isEmpty());
+}
+
+void TestDeviceLink::closingLetsTheUploadPortGo()
+{
+    // The window's tear-down, during an upload.
+    useUnit();
+    QVERIFY(m_link->exchange(DeviceLink::Pattern::Quiet, m_link->unitAddress(), resetRequest()).answered());
+    m_link->beginUpload();
+    const quint16 port = m_link->localPort();
+    QVERIFY(port != 0);
+    QVERIFY(!localports::isFree(port));
+    m_link->closeSocket();
+    QVERIFY(localports::isFree(port));
 }
 
 void TestDeviceLink::identifyProbeLengthAndSender()

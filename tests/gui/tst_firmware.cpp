@@ -6,6 +6,7 @@
 #include "dialogs/keloabout.h"
 #include "firmwarefiles.h"
 #include "guitestbase.h"
+#include "localports.h"
 #include "mainwindow/mainwindow.h"
 #include "messages/infomes2.h"
 #include "messages/infomessage.h"
@@ -166,6 +167,9 @@ class TestFirmware : public GuiTestBase
     // The box that says another command stopped the upload, when shown.
     MessageErr* stoppedBox() const;
     bool uploadConfirmed() const { return m_window->findChild<InfoMes2*>(QStringLiteral("imse")) != nullptr; }
+    // Once the boxes are closed, a relay reset: the upload's socket must be
+    // gone with it, its port free for any other program.
+    void nextRequestLetsTheUploadPortGo(quint16 uploadPort);
 };
 
 Q_DECLARE_METATYPE(sim::Behaviour)
@@ -378,16 +382,36 @@ void TestFirmware::wholeUpload_data()
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QString>("version");
     QTest::addColumn<int>("total");
-    QTest::addColumn<int>("chunks");
-    QTest::addColumn<bool>("uploadPort"); // the unit takes data only from the port that started
+    QTest::addColumn<sim::Behaviour>("behaviour"); // of the data requests
+    QTest::addColumn<QList<int>>("sent");          // the chunk of each data request, in order
 
-    QTest::newRow("smallest file") << firmwarefiles::kSmallest << QByteArray() << "1.2.3" << 0 << 1 << false;
+    sim::Behaviour normal;
+    QTest::newRow("smallest file") << firmwarefiles::kSmallest << QByteArray() << "1.2.3" << 0 << normal
+                                   << QList<int>{0};
     // 3080 / 1029: the bar counts 2 while the unit takes 4 chunks.
     const QByteArray payload = fourChunks();
     const QByteArray file = firmwarefiles::image(2, 7, 9, 0x5A, quint32(payload.size()), payload);
-    QTest::newRow("four chunks") << file << payload << "2.7.9" << 2 << 4 << false;
+    const QList<int> eachOnce{0, 1, 2, 3};
+    QTest::newRow("four chunks") << file << payload << "2.7.9" << 2 << normal << eachOnce;
+    sim::Behaviour tied;
+    tied.uploadPort = true;
     QTest::newRow("four chunks, a unit tied to the start's port")
-        << file << payload << "2.7.9" << 2 << 4 << true;
+        << file << payload << "2.7.9" << 2 << tied << eachOnce;
+    // An acknowledgement that came before its chunk went out answers no
+    // chunk: none is skipped, none goes beyond the image or after the unit
+    // said it was complete.
+    sim::Behaviour twice;
+    twice.twice = true;
+    QTest::newRow("every acknowledgement twice") << file << payload << "2.7.9" << 2 << twice << eachOnce;
+    sim::Behaviour late;
+    late.lateChunk = 1;
+    late.delayMs = 250;
+    QTest::newRow("one acknowledgement after the wait")
+        << file << payload << "2.7.9" << 2 << late << QList<int>{0, 1, 1, 2, 3};
+    sim::Behaviour lateThenLost = late;
+    lateThenLost.lostChunk = 2;
+    QTest::newRow("a chunk lost while a late acknowledgement waits")
+        << file << payload << "2.7.9" << 2 << lateThenLost << QList<int>{0, 1, 1, 2, 2, 3};
 }
 
 void TestFirmware::wholeUpload()
@@ -396,12 +420,10 @@ void TestFirmware::wholeUpload()
     QFETCH(QByteArray, payload);
     QFETCH(QString, version);
     QFETCH(int, total);
-    QFETCH(int, chunks);
-    QFETCH(bool, uploadPort);
+    QFETCH(sim::Behaviour, behaviour);
+    QFETCH(QList<int>, sent);
 
-    sim::Behaviour tied;
-    tied.uploadPort = uploadPort;
-    m_sim->setBehaviour(0, sim::Request::FirmwareData, tied);
+    m_sim->setBehaviour(0, sim::Request::FirmwareData, behaviour);
     m_window->link().restartKeepAlive(60000);
     Operator op;
     upload(writeFile("fw.bin", file), op);
@@ -440,19 +462,22 @@ void TestFirmware::wholeUpload()
     QCOMPARE(m_window->link().operationTimer(DeviceLink::kFirmwarePumpTimer), DeviceLink::kStoppedTimer);
     QCOMPARE(m_window->link().datagramLength(), 1029);
 
-    // One data request per chunk, in order, and the unit holds the payload.
-    QTest::qWait(300);
-    const QList<sim::Received> data = dataRequests();
-    QCOMPARE(data.size(), chunks);
-    for (int k = 0; k < chunks; ++k) {
-        QCOMPARE(quint8(data.at(k).bytes.at(3)), quint8(k));
+    // One data request per chunk, in order, but for a chunk that went
+    // unanswered, and the unit holds the payload.
+    QTest::qWait(400);
+    QList<int> chunksSent;
+    for (const sim::Received& r : dataRequests()) {
+        chunksSent << quint8(r.bytes.at(3));
         // The start and every chunk leave from one port.
-        QCOMPARE(data.at(k).fromPort, firstSent.at(0).fromPort);
+        QCOMPARE(r.fromPort, firstSent.at(0).fromPort);
     }
+    QCOMPARE(chunksSent, sent);
+    const int chunks = sent.last() + 1;
     const QByteArray held = m_sim->firmwareReceived(0);
     QCOMPARE(held.size(), chunks * 1024);
     QCOMPARE(held.left(payload.size()), payload);
     QCOMPARE(held.mid(payload.size()), QByteArray(held.size() - payload.size(), '\0'));
+    nextRequestLetsTheUploadPortGo(firstSent.at(0).fromPort);
 }
 
 void TestFirmware::pumpEnds_data()
@@ -520,6 +545,7 @@ void TestFirmware::pumpEnds()
     QVERIFY(!uploadConfirmed());
     // The pump's own end is told once, in its own words.
     QCOMPARE(errorShown(), message);
+    nextRequestLetsTheUploadPortGo(firmwareRequests().at(0).fromPort);
 }
 
 void TestFirmware::defaultsAfterUpload()
@@ -667,6 +693,22 @@ void TestFirmware::endedMidway()
     QCOMPARE(dataRequests().size(), acknowledged);
     QCOMPARE(errorShown(), message);
     QVERIFY(!uploadConfirmed());
+    nextRequestLetsTheUploadPortGo(firmwareRequests().at(0).fromPort);
+}
+
+void TestFirmware::nextRequestLetsTheUploadPortGo(quint16 uploadPort)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != m_window.get() && w->isVisible() && qobject_cast<QDialog*>(w))
+            w->close();
+    QVERIFY(!QApplication::activeModalWidget());
+    m_sim->clearReceived();
+    Operator reset;
+    reset.run(m_window->pushButtonR0);
+    QCOMPARE(reset.prompts, 1);
+    QCOMPARE(m_sim->received(1, 0, 10).size(), 1);
+    QVERIFY(m_sim->received(1, 0, 10).at(0).fromPort != uploadPort);
+    QVERIFY2(localports::isFree(uploadPort), "the upload's socket outlived the upload");
 }
 
 MessageErr* TestFirmware::stoppedBox() const

@@ -134,6 +134,7 @@ struct UnitState {
     QByteArray firmware;
     quint32 announced = 0;
     std::bitset<256> chunks;
+    std::bitset<256> heard; // chunks whose data request came in this upload
     int acknowledged = 0;
     // A unit takes firmware data only inside an upload it accepted, from the
     // host whose start request it accepted, until it has the whole image.
@@ -430,6 +431,7 @@ QByteArray Simulator::Impl::normalAnswer(UnitState& unit, Request request, const
             unit.announced = (unit.announced << 8) | byteAt(bytes, 37 + i);
         unit.firmware.clear();
         unit.chunks.reset();
+        unit.heard.reset();
         unit.acknowledged = 0;
         unit.uploading = true;
         unit.uploadHost = datagram.from;
@@ -480,6 +482,16 @@ void Simulator::Impl::answer(int index, Request request, const Received& datagra
     if (request == Request::FirmwareData && !(unit.uploading && datagram.from == unit.uploadHost &&
                                               (!b.uploadPort || datagram.fromPort == unit.uploadPort)))
         return;
+    int delayMs = b.delayMs;
+    if (request == Request::FirmwareData) {
+        const quint8 seq = byteAt(datagram.bytes, 3);
+        const bool firstTime = !unit.heard.test(seq);
+        unit.heard.set(seq);
+        if (firstTime && seq == b.lostChunk)
+            return;
+        if (b.lateChunk >= 0 && !(firstTime && seq == b.lateChunk))
+            delayMs = 0;
+    }
     switch (b.mode) {
     case Mode::Silent:
         return;
@@ -510,7 +522,7 @@ void Simulator::Impl::answer(int index, Request request, const Received& datagra
     if (!b.fromAddress.isEmpty() && !parseAddress(b.fromAddress, &from))
         return;
     Outgoing out;
-    out.due = SteadyClock::now() + std::chrono::milliseconds(std::max(0, b.delayMs));
+    out.due = SteadyClock::now() + std::chrono::milliseconds(std::max(0, delayMs));
     out.from = from;
     out.to = datagram.from;
     out.toPort = datagram.fromPort;

@@ -58,6 +58,8 @@ struct Behaviour {
     int firmwareCode = -1;    // FirmwareData: answer with this code (118, 23, 98) instead of 5 / 73
     int ackLimit = -1;        // FirmwareData: stop answering after this many acknowledged chunks
     bool uploadPort = false;  // FirmwareData: only from the port whose start request was accepted
+    int lateChunk = -1;       // FirmwareData: only the first answer to this chunk is delayMs late
+    int lostChunk = -1;       // FirmwareData: the first request for this chunk goes unheard
     // With both firmwareCode and ackLimit set, the first ackLimit chunks are
     // acknowledged as usual and every later one is answered with the code.
     // FirmwareStart with firmwareCode set: the unit refuses the image with
