@@ -54,6 +54,32 @@ class Host : public QObject, public LinkHost
     QList<MessageRole> roles;
 };
 
+// An address given to the tool's interface for one test, as `ip addr add`
+// takes it ("10.93.0.1/24 brd 10.93.0.127"), taken away again at the end.
+class ToolAddress
+{
+  public:
+    explicit ToolAddress(const QString& spec) : m_words(spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {}
+    ~ToolAddress()
+    {
+        if (m_added)
+            ip("del");
+    }
+    ToolAddress(const ToolAddress&) = delete;
+    ToolAddress& operator=(const ToolAddress&) = delete;
+    // False when ip refused it.
+    bool add() { return m_added = ip("add"); }
+
+  private:
+    bool ip(const char* verb) const
+    {
+        return QProcess::execute("ip", QStringList{"addr", QString::fromLatin1(verb)} + m_words +
+                                           QStringList{"dev", "kelo-tool"}) == 0;
+    }
+    QStringList m_words;
+    bool m_added = false;
+};
+
 QByteArray bytesOf(const unsigned char* data, int n)
 {
     return QByteArray(reinterpret_cast<const char*>(data), n);
@@ -554,18 +580,11 @@ void TestDeviceLink::nothingIsSentToANonUnit()
     QFETCH(QString, network);
     const quint32 to = sim::addressValue(address);
     // This test binary has the test LAN to itself.
-    const QStringList interfaceAddress = network.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ToolAddress given(network);
     if (!network.isEmpty()) {
-        QCOMPARE(QProcess::execute("ip", QStringList{"addr", "add"} + interfaceAddress +
-                                             QStringList{"dev", "kelo-tool"}),
-                 0);
+        QVERIFY(given.add());
         m_link->learnNetworks();
     }
-    const auto removeAddress = qScopeGuard([&] {
-        if (!network.isEmpty())
-            QProcess::execute("ip", QStringList{"addr", "del"} + interfaceAddress +
-                                        QStringList{"dev", "kelo-tool"});
-    });
     QCOMPARE(m_link->isBroadcastAddress(to), to != 0);
     for (const auto pattern : {DeviceLink::Pattern::Quiet, DeviceLink::Pattern::Standard,
                                DeviceLink::Pattern::Start, DeviceLink::Pattern::Chunk})
@@ -599,14 +618,8 @@ void TestDeviceLink::aPeerIsOneHost()
     QFETCH(QString, address);
     QFETCH(bool, broadcast);
     const quint32 to = sim::addressValue(address);
-    const QStringList interfaceAddress = network.split(QLatin1Char(' '));
-    QCOMPARE(QProcess::execute("ip", QStringList{"addr", "add"} + interfaceAddress +
-                                         QStringList{"dev", "kelo-tool"}),
-             0);
-    const auto removeAddress = qScopeGuard([&] {
-        QProcess::execute("ip",
-                          QStringList{"addr", "del"} + interfaceAddress + QStringList{"dev", "kelo-tool"});
-    });
+    ToolAddress given(network);
+    QVERIFY(given.add());
     m_link->learnNetworks();
     QCOMPARE(m_link->isBroadcastAddress(to), broadcast);
     const unsigned char nonsense[4] = {0x55, 0, 0, 0};
