@@ -3,6 +3,8 @@
 #include "identifyreply.h"
 #include "ipv4.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 
 #include <cstring>
@@ -95,6 +97,7 @@ void DeviceLink::beginUpload()
 {
     m_datagramLength = Protocol::kDataRequestLength;
     m_failureCounter = 0;
+    m_chunkAnswers = ChunkAnswers();
     m_uploadSocket = m_socket;
 }
 
@@ -212,6 +215,12 @@ bool DeviceLink::ReceivePacket(unsigned char* out, bool showError)
             return true;
         }
     }
+    missedReply(showError);
+    return false;
+}
+
+void DeviceLink::missedReply(bool showError)
+{
     if (m_receiveMode == 0)
         m_failureCounter = 51;
     if (m_failureCounter > 50) {
@@ -222,7 +231,6 @@ bool DeviceLink::ReceivePacket(unsigned char* out, bool showError)
         if (showError)
             m_host->showLinkError(QString::fromLatin1(kNoReplyText), MessageRole::NoReply);
     }
-    return false;
 }
 
 bool DeviceLink::takeStrayReply()
@@ -392,9 +400,24 @@ bool DeviceLink::chunkExchange(quint32 address, const unsigned char* request, in
     } else {
         sendTo(address, request, length);
     }
-    waitForData(200);
-    m_receiveBuffer.fill(0);
-    return ReceivePacket(m_receiveBuffer.data(), true);
+    const QDeadlineTimer wait(kChunkWaitMs);
+    waitForData(kChunkWaitMs);
+    for (;;) {
+        m_receiveBuffer.fill(0);
+        if (!ReceivePacket(m_receiveBuffer.data(), true))
+            return false;
+        if (!m_chunkAnswers.isStale(request[3], m_receiveBuffer.data()))
+            return true;
+        // A late or doubled answer to the chunk before, which came after
+        // this chunk went out. This chunk's own answer may still come; a
+        // stream of stale ones cannot hold the window past the wait.
+        if (wait.hasExpired()) {
+            m_receiveBuffer.fill(0);
+            missedReply(true);
+            return false;
+        }
+        waitForData(static_cast<int>(wait.remainingTime()));
+    }
 }
 
 qint64 DeviceLink::keepAliveExchange()

@@ -67,8 +67,11 @@ class DeviceLink
         // unless the exchange names who may.
         Broadcast,
         // 200 ms, then one receive with the message into the receive buffer;
-        // no second attempt (the firmware pump counts the misses). The target
-        // and the current datagram length are left as they are.
+        // no second attempt (the firmware pump counts the misses). During an
+        // upload, an acceptance the upload's check finds to answer the chunk
+        // before is passed over, and the rest of the 200 ms is waited for
+        // this chunk's own. The target and the current datagram length are
+        // left as they are.
         Chunk,
     };
 
@@ -155,7 +158,8 @@ class DeviceLink
     int datagramLength() const { return m_datagramLength; }
     void resetDatagramLength();
     // A firmware start was accepted: the data requests' length from now on,
-    // the misses are counted afresh, and the start's socket carries every
+    // the misses are counted afresh, nothing is known yet of how the unit's
+    // acceptances name their chunks, and the start's socket carries every
     // chunk, since a unit may tie an upload to the port that started it.
     void beginUpload();
     // The upload is over: its socket goes, and the next chunk exchange, if
@@ -227,6 +231,9 @@ class DeviceLink
     quint16 localPort() const;
 
   private:
+    // How long a chunk waits for its answer.
+    static constexpr int kChunkWaitMs = 200;
+
     // Sends from a new socket, which may broadcast only when toEveryone is
     // set. answerFrom names who may answer; empty: the address itself, or
     // anyone when toEveryone.
@@ -236,6 +243,8 @@ class DeviceLink
     // toEveryone, to an address that reaches more than one host.
     bool sendFromSocket(bool toEveryone, quint32 address, const unsigned char* data, int length);
     void replaceSocket(DatagramSocket::Broadcast broadcast);
+    // The failure rule for a reply that did not come.
+    void missedReply(bool showError);
 
     // The exchange patterns on raw buffers; reply may be the request.
     bool standardExchange(const unsigned char* request, int length, unsigned char* reply);
@@ -265,6 +274,7 @@ class DeviceLink
     quint32 m_unitAddress = 0;                   // the same as a number, written separately
     int m_datagramLength = 0;                    // bytes SendPacket sends
     std::array<unsigned char, kBufferSize> m_receiveBuffer{};
+    ChunkAnswers m_chunkAnswers; // of the upload under way
     qint16 m_failureCounter = 0;
     quint8 m_receiveMode = 0; // 0: the next miss is final
     QString m_password;

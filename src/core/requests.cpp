@@ -162,6 +162,23 @@ DataCode Reply::dataCode() const
     }
 }
 
+bool ChunkAnswers::isStale(int sent, const unsigned char* reply)
+{
+    constexpr int kChunkAccepted = 5;
+    if (FirmwareImage::dataReplyCode(reply) != kChunkAccepted)
+        return false;
+    // Byte 3 carries the sequence number's low 8 bits, as the request does.
+    const auto named = static_cast<unsigned char>(reply[3]);
+    const auto justSent = static_cast<unsigned char>(sent);
+    if (m_naming && m_named >= kNamedToTrust && named == static_cast<unsigned char>(justSent - 1))
+        return true;
+    if (m_naming && named == justSent)
+        ++m_named;
+    else
+        m_naming = false;
+    return false;
+}
+
 bool isAccepted(const unsigned char* reply, unsigned char commandClass)
 {
     return reply[0] == commandClass && reply[1] == 0 && reply[2] == Protocol::kAcceptedCode;

@@ -76,6 +76,27 @@ enum class DataCode {
     Other,
 };
 
+// What an upload has learnt of the unit's acceptances. A unit's answer
+// repeats the request's header, so it may name in byte 3 the chunk it
+// answers, as the request does; not every unit does. Once two acceptances
+// have named the chunk just sent, and none has named another, an acceptance
+// that names the chunk before is a late or doubled answer to that one: taken
+// for the chunk just sent, it would skip it. Any other answer counts as it
+// stands, and an acceptance that names another chunk ends the check for the
+// rest of the upload.
+class ChunkAnswers
+{
+  public:
+    // Judges an answer to the data request for chunk sent; true when it
+    // answers the chunk before and must be passed over.
+    bool isStale(int sent, const unsigned char* reply);
+
+  private:
+    static constexpr int kNamedToTrust = 2;
+    bool m_naming = true; // every acceptance so far named the chunk just sent
+    int m_named = 0;
+};
+
 // A reply as an exchange hands it back: the bytes the receive delivered
 // (all but the last three of the datagram; the whole datagram for a chunk),
 // zeros beyond them, its sender and what it says.

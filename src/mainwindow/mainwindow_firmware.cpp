@@ -195,7 +195,8 @@ void MainWindow::firmwareTick()
         return;
     }
 
-    // The answer names no chunk: any acknowledgement advances the upload.
+    // The link has passed over an acceptance that it knows answers the
+    // chunk before; any other acknowledgement advances the upload.
     switch (reply.dataCode()) {
     case DataCode::ChunkAccepted:
         ++m_sequence;

@@ -58,6 +58,8 @@ class TestRequests : public QObject
     void outcome();
     void dataCode_data();
     void dataCode();
+    void staleAcceptances_data();
+    void staleAcceptances();
 };
 
 void TestRequests::builders_data()
@@ -213,6 +215,52 @@ void TestRequests::dataCode()
     Reply r;
     std::copy(reply.cbegin(), reply.cend(), r.bytes.begin());
     QTEST(r.dataCode(), "expected");
+}
+
+void TestRequests::staleAcceptances_data()
+{
+    // The answers of one upload in turn, "chunk sent/byte 3/code" each (code
+    // -1: the answer lacks the data marker), and for each whether it is
+    // passed over (s) or counts (.).
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QString>("verdicts");
+
+    QTest::newRow("a late answer to the chunk before") << "0/0/5 1/1/5 2/1/5 2/2/5 3/2/5 3/3/5"
+                                                       << "..s.s.";
+    QTest::newRow("checked only after two acceptances named their chunks") << "0/0/5 1/0/5 2/1/5 3/2/5"
+                                                                           << "....";
+    QTest::newRow("a unit that names no chunk") << "0/0/5 1/0/5 2/0/5 3/0/5"
+                                                << "....";
+    QTest::newRow("a unit that counts its answers its own way") << "0/1/5 1/2/5 2/1/5 3/2/5"
+                                                                << "....";
+    QTest::newRow("another chunk named ends the check") << "0/0/5 1/1/5 2/0/5 3/2/5 4/3/5"
+                                                        << ".....";
+    // Only acceptances are judged, and only they teach the check anything.
+    QTest::newRow("every other code counts") << "0/0/5 1/1/5 2/1/73 2/1/98 2/1/23 2/1/118 2/1/7 2/1/5"
+                                             << ".......s";
+    QTest::newRow("an answer without the data marker") << "0/0/5 1/1/5 2/1/-1 2/1/5"
+                                                       << "...s";
+    QTest::newRow("the sequence number's low 8 bits") << "254/254/5 255/255/5 256/255/5 256/0/5"
+                                                      << "..s.";
+}
+
+void TestRequests::staleAcceptances()
+{
+    QFETCH(QString, answers);
+    ChunkAnswers check;
+    QString verdicts;
+    for (const QString& answer : answers.split(QLatin1Char(' '))) {
+        const QStringList parts = answer.split(QLatin1Char('/'));
+        QCOMPARE(parts.size(), 3);
+        const int code = parts.at(2).toInt();
+        QByteArray reply("\x06\x00\x02\x00\x17\x00", 6);
+        reply[3] = char(parts.at(1).toInt());
+        reply[4] = char(code < 0 ? 0 : 23);
+        reply[5] = char(code < 0 ? 5 : code);
+        const QByteArray buffer = wire(reply);
+        verdicts += check.isStale(parts.at(0).toInt(), raw(buffer)) ? QLatin1Char('s') : QLatin1Char('.');
+    }
+    QTEST(verdicts, "verdicts");
 }
 
 QTEST_GUILESS_MAIN(TestRequests)

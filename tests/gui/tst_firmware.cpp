@@ -403,15 +403,38 @@ void TestFirmware::wholeUpload_data()
     sim::Behaviour twice;
     twice.twice = true;
     QTest::newRow("every acknowledgement twice") << file << payload << "2.7.9" << 2 << twice << eachOnce;
+    // The first answer to chunk 1 comes once chunk 2 has gone out. It names
+    // chunk 1, as the unit's answers have named their chunks so far: chunk
+    // 2's own answer is waited for.
     sim::Behaviour late;
     late.lateChunk = 1;
-    late.delayMs = 250;
     QTest::newRow("one acknowledgement after the wait")
         << file << payload << "2.7.9" << 2 << late << QList<int>{0, 1, 1, 2, 3};
+    // ... and the first request for chunk 2 is lost: chunk 2 goes again.
     sim::Behaviour lateThenLost = late;
     lateThenLost.lostChunk = 2;
     QTest::newRow("a chunk lost while a late acknowledgement waits")
         << file << payload << "2.7.9" << 2 << lateThenLost << QList<int>{0, 1, 1, 2, 2, 3};
+    // A unit that names no chunk is served as its answers come: each
+    // doubled answer waits until the next chunk and is dropped then.
+    sim::Behaviour unnamed;
+    unnamed.unnamedFrom = 0;
+    sim::Behaviour unnamedTwice = unnamed;
+    unnamedTwice.twice = true;
+    QTest::newRow("a unit that names no chunk, every acknowledgement twice")
+        << file << payload << "2.7.9" << 2 << unnamedTwice << eachOnce;
+    sim::Behaviour stopsNaming;
+    stopsNaming.unnamedFrom = 2;
+    QTest::newRow("a unit that stops naming its chunks")
+        << file << payload << "2.7.9" << 2 << stopsNaming << eachOnce;
+    // The doubled first answer to chunk 1 comes with the doubled answer to
+    // chunk 1 sent again: three answers wait when chunk 2 goes out, and none
+    // of them may pass for its answer.
+    sim::Behaviour lateAndTwice = unnamedTwice;
+    lateAndTwice.lateChunk = 1;
+    lateAndTwice.lateUntil = 1;
+    QTest::newRow("an acknowledgement both late and doubled")
+        << file << payload << "2.7.9" << 2 << lateAndTwice << QList<int>{0, 1, 1, 2, 3};
 }
 
 void TestFirmware::wholeUpload()
@@ -482,31 +505,31 @@ void TestFirmware::wholeUpload()
 
 void TestFirmware::pumpEnds_data()
 {
-    QTest::addColumn<int>("code");     // the unit's answer once it stops acknowledging; -1: silence
-    QTest::addColumn<int>("ackLimit"); // chunks acknowledged first
-    QTest::addColumn<int>("startDelay");
+    QTest::addColumn<int>("code");         // the unit's answer once it stops acknowledging; -1: silence
+    QTest::addColumn<int>("ackLimit");     // chunks acknowledged first
+    QTest::addColumn<bool>("probedFirst"); // a keep-alive probe just before the upload
     QTest::addColumn<QString>("message");
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<int>("sent"); // data requests in all
 
     QTest::newRow("118 not for this unit")
-        << 118 << 1 << 0 << "This firmware can't be used with this device.\nFirmware version: 2.7.9"
+        << 118 << 1 << false << "This firmware can't be used with this device.\nFirmware version: 2.7.9"
         << kFileError << 2;
-    QTest::newRow("23 unit blocked") << 23 << 1 << 0
+    QTest::newRow("23 unit blocked") << 23 << 1 << false
                                      << "Kelo device is blocked,\nYou can't upload new firmware."
                                      << kFileError << 2;
-    QTest::newRow("98 CRC error") << 98 << 0 << 0 << "CRC error." << kFileError << 1;
+    QTest::newRow("98 CRC error") << 98 << 0 << false << "CRC error." << kFileError << 1;
     // Answers without an acknowledgement: the same chunk goes 52 times.
     QTest::newRow("no acknowledgement")
-        << 7 << 1 << 0 << "Timeout to send one packet. Uploading aborted." << kNoReply << 1 + 52;
-    // A slow answer to the start leaves the receive mode at 0: the first
-    // missed acknowledgement ends the upload.
-    QTest::newRow("silence, first miss final") << -1 << 2 << 400 << kNoReplyPump << kNoReply << 3;
+        << 7 << 1 << false << "Timeout to send one packet. Uploading aborted." << kNoReply << 1 + 52;
+    // The probe leaves the receive mode at 0, and the start's prompt answer
+    // leaves it there: the first missed acknowledgement ends the upload.
+    QTest::newRow("silence, first miss final") << -1 << 2 << true << kNoReplyPump << kNoReply << 3;
     // Otherwise a chunk that gets no answer goes 26 times.
-    QTest::newRow("silence, misses counted") << -1 << 2 << 0 << kNoReplyPump << kNoReply << 2 + 26;
+    QTest::newRow("silence, misses counted") << -1 << 2 << false << kNoReplyPump << kNoReply << 2 + 26;
     // Every chunk acknowledged, never the image complete.
     QTest::newRow("255 acknowledgements")
-        << 5 << 0 << 0 << "Kelo device didn't confirm the new firmware.\nUploading aborted." << kFileError
+        << 5 << 0 << false << "Kelo device didn't confirm the new firmware.\nUploading aborted." << kFileError
         << 255;
 }
 
@@ -514,7 +537,7 @@ void TestFirmware::pumpEnds()
 {
     QFETCH(int, code);
     QFETCH(int, ackLimit);
-    QFETCH(int, startDelay);
+    QFETCH(bool, probedFirst);
     QFETCH(QString, message);
     QFETCH(int, sent);
 
@@ -522,15 +545,16 @@ void TestFirmware::pumpEnds()
     data.firmwareCode = code;
     data.ackLimit = ackLimit;
     m_sim->setBehaviour(0, sim::Request::FirmwareData, data);
-    sim::Behaviour start;
-    start.delayMs = startDelay;
-    m_sim->setBehaviour(0, sim::Request::FirmwareStart, start);
+    if (probedFirst) {
+        m_window->link().aimAtUnit();
+        QVERIFY(m_window->link().keepAliveExchange() > 0);
+    }
 
     const QByteArray payload = fourChunks();
     Operator op;
     upload(writeFile("fw.bin", firmwarefiles::image(2, 7, 9, 0, quint32(payload.size()), payload)), op);
     QVERIFY(m_window->writingWindow()->isVisible());
-    QCOMPARE(m_window->link().receiveMode(), quint8(startDelay > 0 ? 0 : 1));
+    QCOMPARE(m_window->link().receiveMode(), quint8(probedFirst ? 0 : 1));
 
     QTRY_COMPARE_WITH_TIMEOUT(errorShown(), message, 40000);
     QTEST(textColour(m_window->errorBox()->textLabelMeEr), "colour");

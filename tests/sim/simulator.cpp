@@ -125,6 +125,19 @@ bool insideTestLan()
 
 } // namespace
 
+// A reply waiting for its time. After it is sent, a unit may take a new
+// address (the unit answers the address change from its old one).
+struct Outgoing {
+    SteadyClock::time_point due;
+    quint64 order = 0;
+    quint32 from = 0;
+    quint32 to = 0;
+    quint16 toPort = 0;
+    QByteArray bytes;
+    int rebindUnit = -1;
+    quint32 newAddress = 0;
+};
+
 struct UnitState {
     UnitSettings settings;
     quint32 address = 0;
@@ -142,6 +155,9 @@ struct UnitState {
     quint32 uploadHost = 0;
     quint16 uploadPort = 0;
     QList<QByteArray> dataRequests; // every firmware data request the unit heard
+    // Answers held back until the next request for chunk heldUntil comes.
+    std::vector<Outgoing> held;
+    int heldUntil = -1;
 
     void setAddress(const QString& text)
     {
@@ -161,19 +177,6 @@ struct UnitState {
             it = behaviours.find(Request::Any);
         return it == behaviours.end() ? Behaviour() : it->second;
     }
-};
-
-// A reply waiting for its time. After it is sent, a unit may take a new
-// address (the unit answers the address change from its old one).
-struct Outgoing {
-    SteadyClock::time_point due;
-    quint64 order = 0;
-    quint32 from = 0;
-    quint32 to = 0;
-    quint16 toPort = 0;
-    QByteArray bytes;
-    int rebindUnit = -1;
-    quint32 newAddress = 0;
 };
 
 struct Simulator::Impl {
@@ -432,6 +435,7 @@ QByteArray Simulator::Impl::normalAnswer(UnitState& unit, Request request, const
         unit.firmware.clear();
         unit.chunks.reset();
         unit.heard.reset();
+        unit.held.clear();
         unit.acknowledged = 0;
         unit.uploading = true;
         unit.uploadHost = datagram.from;
@@ -442,7 +446,7 @@ QByteArray Simulator::Impl::normalAnswer(UnitState& unit, Request request, const
         const Behaviour b = unit.behaviourFor(request);
         const quint8 seq = byteAt(bytes, 3);
         QByteArray reply = accepted;
-        reply.append(char(seq));
+        reply.append(char(b.unnamedFrom >= 0 && seq >= b.unnamedFrom ? 0 : seq));
         reply.append(kDataMarker);
         const bool limitReached = b.ackLimit >= 0 && unit.acknowledged >= b.ackLimit;
         if (b.firmwareCode >= 0 && (b.ackLimit < 0 || limitReached)) {
@@ -482,15 +486,24 @@ void Simulator::Impl::answer(int index, Request request, const Received& datagra
     if (request == Request::FirmwareData && !(unit.uploading && datagram.from == unit.uploadHost &&
                                               (!b.uploadPort || datagram.fromPort == unit.uploadPort)))
         return;
-    int delayMs = b.delayMs;
+    bool hold = false;
     if (request == Request::FirmwareData) {
         const quint8 seq = byteAt(datagram.bytes, 3);
         const bool firstTime = !unit.heard.test(seq);
         unit.heard.set(seq);
+        if (!unit.held.empty() && seq == unit.heldUntil) {
+            for (Outgoing& late : unit.held) {
+                late.due = SteadyClock::now();
+                late.order = nextOrder++;
+                outgoing.push_back(late);
+            }
+            unit.held.clear();
+        }
         if (firstTime && seq == b.lostChunk)
             return;
-        if (b.lateChunk >= 0 && !(firstTime && seq == b.lateChunk))
-            delayMs = 0;
+        hold = firstTime && seq == b.lateChunk;
+        if (hold)
+            unit.heldUntil = b.lateUntil >= 0 ? b.lateUntil : seq + 1;
     }
     switch (b.mode) {
     case Mode::Silent:
@@ -522,7 +535,7 @@ void Simulator::Impl::answer(int index, Request request, const Received& datagra
     if (!b.fromAddress.isEmpty() && !parseAddress(b.fromAddress, &from))
         return;
     Outgoing out;
-    out.due = SteadyClock::now() + std::chrono::milliseconds(std::max(0, delayMs));
+    out.due = SteadyClock::now() + std::chrono::milliseconds(std::max(0, b.delayMs));
     out.from = from;
     out.to = datagram.from;
     out.toPort = datagram.fromPort;
@@ -535,7 +548,7 @@ void Simulator::Impl::answer(int index, Request request, const Received& datagra
             out.newAddress = (quint32(byteAt(datagram.bytes, 3)) << 24) | (byteAt(datagram.bytes, 4) << 16) |
                              (byteAt(datagram.bytes, 5) << 8) | byteAt(datagram.bytes, 6);
         }
-        outgoing.push_back(out);
+        (hold ? unit.held : outgoing).push_back(out);
     }
 }
 

@@ -58,8 +58,14 @@ struct Behaviour {
     int firmwareCode = -1;    // FirmwareData: answer with this code (118, 23, 98) instead of 5 / 73
     int ackLimit = -1;        // FirmwareData: stop answering after this many acknowledged chunks
     bool uploadPort = false;  // FirmwareData: only from the port whose start request was accepted
-    int lateChunk = -1;       // FirmwareData: only the first answer to this chunk is delayMs late
-    int lostChunk = -1;       // FirmwareData: the first request for this chunk goes unheard
+    // FirmwareData: the first answer to chunk lateChunk is held back until
+    // the next request for chunk lateUntil comes (-1: the chunk after it),
+    // and goes out before anything that request brings. Tied to the tool's
+    // own requests, so that the answer is late whatever the load.
+    int lateChunk = -1;
+    int lateUntil = -1;
+    int lostChunk = -1;   // FirmwareData: the first request for this chunk goes unheard
+    int unnamedFrom = -1; // FirmwareData: from this chunk on, byte 3 of an answer is 0, not the chunk
     // With both firmwareCode and ackLimit set, the first ackLimit chunks are
     // acknowledged as usual and every later one is answered with the code.
     // FirmwareStart with firmwareCode set: the unit refuses the image with
