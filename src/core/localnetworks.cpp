@@ -46,22 +46,11 @@ void addBroadcast(QList<quint32>& out, quint32 address, int prefix)
     add(out, address | (0xFFFFFFFFu >> prefix));
 }
 
-#if !defined(_WIN32) && !defined(__linux__)
-int prefixOf(quint32 netmask)
-{
-    int bits = 0;
-    while (bits < 32 && (netmask & (0x80000000u >> bits)))
-        ++bits;
-    return bits;
-}
-#endif
+#ifdef _WIN32
 
-} // namespace
-
-QList<quint32> localBroadcastAddresses()
+QList<quint32> systemBroadcastAddresses()
 {
     QList<quint32> out;
-#ifdef _WIN32
     ULONG size = 16 * 1024;
     std::vector<unsigned char> buffer;
     ULONG result = ERROR_BUFFER_OVERFLOW;
@@ -83,11 +72,56 @@ QList<quint32> localBroadcastAddresses()
             addBroadcast(out, address, a->OnLinkPrefixLength);
         }
     }
+    return out;
+}
+
 #elif defined(__linux__)
-    // The system's own list of addresses, where each address says apart
-    // its peer (a point-to-point link's other end, one host) and its
-    // broadcast address; the interface list of getifaddrs puts either one
-    // in the same field.
+
+// One address of the system's list: where a peer was given, the prefix
+// names the peer's network and this host's address is one host of its own.
+void addAddress(QList<quint32>& out, const nlmsghdr* h)
+{
+    const auto* a = static_cast<const ifaddrmsg*>(NLMSG_DATA(h));
+    if (a->ifa_family != AF_INET)
+        return;
+    // IFA_LOCAL is this host's address; IFA_ADDRESS the same, or the peer.
+    quint32 local = 0;
+    quint32 address = 0;
+    quint32 given = 0;
+    bool hasLocal = false;
+    bool hasAddress = false;
+    int attributesLeft = static_cast<int>(IFA_PAYLOAD(h));
+    for (auto* r = IFA_RTA(a); RTA_OK(r, attributesLeft); r = RTA_NEXT(r, attributesLeft)) {
+        if (RTA_PAYLOAD(r) < sizeof(quint32))
+            continue;
+        quint32 value;
+        std::memcpy(&value, RTA_DATA(r), sizeof value);
+        value = ntohl(value);
+        if (r->rta_type == IFA_LOCAL) {
+            local = value;
+            hasLocal = true;
+        } else if (r->rta_type == IFA_ADDRESS) {
+            address = value;
+            hasAddress = true;
+        } else if (r->rta_type == IFA_BROADCAST) {
+            given = value;
+        }
+    }
+    if (hasAddress)
+        addBroadcast(out, address, a->ifa_prefixlen);
+    else if (hasLocal)
+        addBroadcast(out, local, a->ifa_prefixlen);
+    if (given != 0)
+        add(out, given);
+}
+
+// The system's own list of addresses, where each address says apart its
+// peer (a point-to-point link's other end, one host) and its broadcast
+// address; the interface list of getifaddrs puts either one in the same
+// field.
+QList<quint32> systemBroadcastAddresses()
+{
+    QList<quint32> out;
     const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
     if (fd < 0)
         return out;
@@ -126,68 +160,68 @@ QList<quint32> localBroadcastAddresses()
                 done = true;
                 break;
             }
-            if (h->nlmsg_type != RTM_NEWADDR || h->nlmsg_len < NLMSG_LENGTH(sizeof(ifaddrmsg)))
-                continue;
-            const auto* a = static_cast<const ifaddrmsg*>(NLMSG_DATA(h));
-            if (a->ifa_family != AF_INET)
-                continue;
-            // IFA_LOCAL is this host's address; IFA_ADDRESS the same, or the
-            // peer where one was given, whose network the prefix then names.
-            quint32 local = 0;
-            quint32 address = 0;
-            quint32 given = 0;
-            bool hasLocal = false;
-            bool hasAddress = false;
-            int attributesLeft = static_cast<int>(IFA_PAYLOAD(h));
-            for (auto* r = IFA_RTA(a); RTA_OK(r, attributesLeft); r = RTA_NEXT(r, attributesLeft)) {
-                if (RTA_PAYLOAD(r) < sizeof(quint32))
-                    continue;
-                quint32 value;
-                std::memcpy(&value, RTA_DATA(r), sizeof value);
-                value = ntohl(value);
-                if (r->rta_type == IFA_LOCAL) {
-                    local = value;
-                    hasLocal = true;
-                } else if (r->rta_type == IFA_ADDRESS) {
-                    address = value;
-                    hasAddress = true;
-                } else if (r->rta_type == IFA_BROADCAST) {
-                    given = value;
-                }
-            }
-            if (hasLocal)
-                addBroadcast(out, local, a->ifa_prefixlen);
-            if (hasAddress)
-                addBroadcast(out, address, a->ifa_prefixlen);
-            if (given != 0)
-                add(out, given);
+            if (h->nlmsg_type == RTM_NEWADDR && h->nlmsg_len >= NLMSG_LENGTH(sizeof(ifaddrmsg)))
+                addAddress(out, h);
         }
     }
     ::close(fd);
+    return out;
+}
+
 #else
+
+int prefixOf(quint32 netmask)
+{
+    int bits = 0;
+    while (bits < 32 && (netmask & (0x80000000u >> bits)))
+        ++bits;
+    return bits;
+}
+
+quint32 addressOf(const sockaddr* sa)
+{
+    return ntohl(reinterpret_cast<const sockaddr_in*>(sa)->sin_addr.s_addr);
+}
+
+QList<quint32> systemBroadcastAddresses()
+{
+    QList<quint32> out;
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0)
         return out;
     for (const ifaddrs* i = list; i; i = i->ifa_next) {
         if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_netmask)
             continue;
-        const quint32 address = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
-        const quint32 netmask = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr);
-        addBroadcast(out, address, prefixOf(netmask));
-        // A broadcast address given explicitly may lie anywhere in the
-        // network. The field holds a peer on a point-to-point link, and the
-        // interface's own address where no broadcast address was given.
-        if ((i->ifa_flags & IFF_BROADCAST) && !(i->ifa_flags & IFF_POINTOPOINT) && i->ifa_broadaddr &&
-            i->ifa_broadaddr->sa_family == AF_INET) {
-            const quint32 given =
-                ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr);
+        const quint32 address = addressOf(i->ifa_addr);
+        const int prefix = prefixOf(addressOf(i->ifa_netmask));
+        // The same field holds a point-to-point link's peer, whose network
+        // the netmask then names, a broadcast address given explicitly,
+        // which may lie anywhere in the network, or the interface's own
+        // address where no broadcast address was given.
+        const sockaddr* other = i->ifa_broadaddr;
+        const bool hasOther = other && other->sa_family == AF_INET;
+        if (i->ifa_flags & IFF_POINTOPOINT) {
+            addBroadcast(out, hasOther ? addressOf(other) : address, prefix);
+            continue;
+        }
+        addBroadcast(out, address, prefix);
+        if ((i->ifa_flags & IFF_BROADCAST) && hasOther) {
+            const quint32 given = addressOf(other);
             if (given != 0 && given != address)
                 add(out, given);
         }
     }
     ::freeifaddrs(list);
-#endif
     return out;
+}
+
+#endif
+
+} // namespace
+
+QList<quint32> localBroadcastAddresses()
+{
+    return systemBroadcastAddresses();
 }
 
 bool LocalNetworks::isBroadcastAddress(quint32 address) const

@@ -9,8 +9,10 @@
 // The broadcast addresses of every IPv4 network of the machine's interfaces
 // (loopback included): the one computed from each address and its netmask
 // (a point-to-point link, /31 or /32, has none), and the one an address was
-// given explicitly where that differs. The peer of an address (the other
-// end of a link) is one host, never a broadcast address.
+// given explicitly where that differs. Where an address was given with a
+// peer (the other end of a link), the netmask names the peer's network:
+// the broadcast address is that network's, and the peer itself, like this
+// host's address, is one host.
 QList<quint32> localBroadcastAddresses();
 
 // The machine's broadcast addresses as they were when last learnt. Asking

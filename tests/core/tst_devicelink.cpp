@@ -610,6 +610,12 @@ void TestDeviceLink::aPeerIsOneHost_data()
                                              << "10.95.0.2" << false;
     QTest::newRow("the broadcast address of the peer's network") << "10.95.0.1 peer 10.95.0.2/24"
                                                                  << "10.95.0.255" << true;
+    // The prefix names the peer's network alone: this host's address is one
+    // host, and a unit may live at what its /24 would broadcast to.
+    QTest::newRow("the peer's network, not this host's") << "10.96.0.1 peer 10.95.0.2/24"
+                                                         << "10.95.0.255" << true;
+    QTest::newRow("this host's /24 broadcast is a host") << "10.96.0.1 peer 10.95.0.2/24"
+                                                         << "10.96.0.255" << false;
 }
 
 void TestDeviceLink::aPeerIsOneHost()
