@@ -205,8 +205,20 @@ int DatagramSocket::discardQueued()
 {
     int dropped = 0;
     while (!hasError() && dropped < kDropsAtOnce) {
+        // Whatever mode the socket is in, an empty queue ends the drop at
+        // once instead of blocking the window.
+#ifdef _WIN32
+        PollFd pfd{};
+        pfd.fd = static_cast<SOCKET>(m_fd);
+        pfd.events = POLLIN;
+        if (pollFd(&pfd, 0) <= 0)
+            break;
+        constexpr int kNoWait = 0;
+#else
+        constexpr int kNoWait = MSG_DONTWAIT;
+#endif
         char sink;
-        const auto n = ::recvfrom(static_cast<int>(m_fd), &sink, 1, 0, nullptr, nullptr);
+        const auto n = ::recvfrom(static_cast<int>(m_fd), &sink, 1, kNoWait, nullptr, nullptr);
         if (n < 0) {
             const int e = lastError();
 #ifdef _WIN32
