@@ -408,7 +408,7 @@ bool DeviceLink::chunkExchange(quint32 address, const unsigned char* request, in
             return false;
         if (!m_chunkAnswers.isStale(request[3], m_receiveBuffer.data()))
             return true;
-        // A late or doubled answer to the chunk before, which came after
+        // A late or doubled answer to a chunk sent before, which came after
         // this chunk went out. This chunk's own answer may still come; a
         // stream of stale ones cannot hold the window past the wait.
         if (wait.hasExpired()) {

@@ -167,12 +167,17 @@ bool ChunkAnswers::isStale(int sent, const unsigned char* reply)
     constexpr int kChunkAccepted = 5;
     if (FirmwareImage::dataReplyCode(reply) != kChunkAccepted)
         return false;
-    // Byte 3 carries the sequence number's low 8 bits, as the request does.
+    // Byte 3 carries the sequence number's low 8 bits, as the request does,
+    // so how far behind the chunk just sent it is counts around 256.
     const auto named = static_cast<unsigned char>(reply[3]);
-    const auto justSent = static_cast<unsigned char>(sent);
-    if (m_naming && m_named >= kNamedToTrust && named == static_cast<unsigned char>(justSent - 1))
-        return true;
-    if (m_naming && named == justSent)
+    const auto behind = static_cast<unsigned char>(static_cast<unsigned char>(sent) - named);
+    if (m_naming && m_named >= kNamedToTrust) {
+        // A 0 is what a unit that names no chunk puts there: from two
+        // chunks back on it says the unit has stopped naming them.
+        if (behind == 1 || (behind >= 2 && behind <= kMostBehind && named != 0))
+            return true;
+    }
+    if (m_naming && behind == 0)
         ++m_named;
     else
         m_naming = false;

@@ -80,19 +80,23 @@ enum class DataCode {
 // repeats the request's header, so it may name in byte 3 the chunk it
 // answers, as the request does; not every unit does. Once two acceptances
 // have named the chunk just sent, and none has named another, an acceptance
-// that names the chunk before is a late or doubled answer to that one: taken
-// for the chunk just sent, it would skip it. Any other answer counts as it
-// stands, and an acceptance that names another chunk ends the check for the
-// rest of the upload.
+// that names a chunk up to 127 behind it is a late or doubled answer to a
+// chunk already sent: taken for the chunk just sent, it would skip it. A
+// unit busy writing its flash can answer later than one chunk's wait. A
+// chunk ahead, 128 away or a 0 two or more behind means the unit names its
+// chunks some other way (a count of its own drifts ahead, a unit that stops
+// naming them puts 0): that acceptance counts as it stands and ends the
+// check for the rest of the upload. Any other answer counts as it stands.
 class ChunkAnswers
 {
   public:
     // Judges an answer to the data request for chunk sent; true when it
-    // answers the chunk before and must be passed over.
+    // answers a chunk sent before and must be passed over.
     bool isStale(int sent, const unsigned char* reply);
 
   private:
     static constexpr int kNamedToTrust = 2;
+    static constexpr int kMostBehind = 127;
     bool m_naming = true; // every acceptance so far named the chunk just sent
     int m_named = 0;
 };

@@ -195,8 +195,8 @@ void MainWindow::firmwareTick()
         return;
     }
 
-    // The link has passed over an acceptance that it knows answers the
-    // chunk before; any other acknowledgement advances the upload.
+    // The link has passed over any acceptance that it knows answers a
+    // chunk sent earlier; any other acknowledgement advances the upload.
     switch (reply.dataCode()) {
     case DataCode::ChunkAccepted:
         ++m_sequence;

@@ -242,6 +242,25 @@ void TestRequests::staleAcceptances_data()
                                                        << "...s";
     QTest::newRow("the sequence number's low 8 bits") << "254/254/5 255/255/5 256/255/5 256/0/5"
                                                       << "..s.";
+    // Once checked, an acceptance up to 127 chunks behind answers a chunk
+    // already sent; one ahead, 128 away, or a 0 two or more behind says the
+    // unit names its chunks some other way.
+    QTest::newRow("2 behind") << "0/0/5 1/1/5 2/2/5 3/3/5 3/1/5 3/3/5 4/4/5 4/3/5 4/2/5"
+                              << "....s..ss";
+    QTest::newRow("127 behind") << "200/200/5 201/201/5 201/74/5 201/201/5 202/202/5"
+                                << "..s..";
+    QTest::newRow("one ahead ends the check") << "0/0/5 1/1/5 2/3/5 3/2/5"
+                                              << "....";
+    QTest::newRow("128 away ends the check") << "200/200/5 201/201/5 202/74/5 203/202/5"
+                                             << "....";
+    QTest::newRow("0 from 2 behind ends the check") << "4/4/5 5/5/5 6/6/5 7/0/5 8/7/5"
+                                                    << ".....";
+    QTest::newRow("around 256, 3 behind") << "256/256/5 257/257/5 258/255/5 258/258/5"
+                                          << "..s.";
+    QTest::newRow("around 256, 0 is the chunk before") << "255/255/5 256/256/5 257/0/5 257/257/5"
+                                                       << "..s.";
+    QTest::newRow("around 256, 0 two behind ends the check") << "256/256/5 257/257/5 258/0/5 259/258/5"
+                                                             << "....";
 }
 
 void TestRequests::staleAcceptances()
