@@ -154,6 +154,7 @@ class TestFirmware : public GuiTestBase
     void endedMidway_data();
     void endedMidway();
     void defaultsAfterUpload();
+    void eachUploadLearnsAfresh();
     void staysWithTheAcceptingUnit_data();
     void staysWithTheAcceptingUnit();
 
@@ -435,6 +436,15 @@ void TestFirmware::wholeUpload_data()
     lateAndTwice.lateUntil = 1;
     QTest::newRow("an acknowledgement both late and doubled")
         << file << payload << "2.7.9" << 2 << lateAndTwice << QList<int>{0, 1, 1, 2, 3};
+    // The first answer to chunk 1 comes once chunk 3's first request has
+    // gone out, and that request is lost: an answer two chunks old answers
+    // no chunk, and chunk 3 goes again.
+    sim::Behaviour twoBehind;
+    twoBehind.lateChunk = 1;
+    twoBehind.lateUntil = 3;
+    twoBehind.lostChunk = 3;
+    QTest::newRow("an acknowledgement two chunks late")
+        << file << payload << "2.7.9" << 2 << twoBehind << QList<int>{0, 1, 1, 2, 3, 3};
 }
 
 void TestFirmware::wholeUpload()
@@ -508,29 +518,36 @@ void TestFirmware::pumpEnds_data()
     QTest::addColumn<int>("code");         // the unit's answer once it stops acknowledging; -1: silence
     QTest::addColumn<int>("ackLimit");     // chunks acknowledged first
     QTest::addColumn<bool>("probedFirst"); // a keep-alive probe just before the upload
+    QTest::addColumn<int>("staleStream");  // the chunk answered only by acceptances of the one before
     QTest::addColumn<QString>("message");
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<int>("sent"); // data requests in all
 
     QTest::newRow("118 not for this unit")
-        << 118 << 1 << false << "This firmware can't be used with this device.\nFirmware version: 2.7.9"
+        << 118 << 1 << false << -1 << "This firmware can't be used with this device.\nFirmware version: 2.7.9"
         << kFileError << 2;
-    QTest::newRow("23 unit blocked") << 23 << 1 << false
+    QTest::newRow("23 unit blocked") << 23 << 1 << false << -1
                                      << "Kelo device is blocked,\nYou can't upload new firmware."
                                      << kFileError << 2;
-    QTest::newRow("98 CRC error") << 98 << 0 << false << "CRC error." << kFileError << 1;
+    QTest::newRow("98 CRC error") << 98 << 0 << false << -1 << "CRC error." << kFileError << 1;
     // Answers without an acknowledgement: the same chunk goes 52 times.
     QTest::newRow("no acknowledgement")
-        << 7 << 1 << false << "Timeout to send one packet. Uploading aborted." << kNoReply << 1 + 52;
+        << 7 << 1 << false << -1 << "Timeout to send one packet. Uploading aborted." << kNoReply << 1 + 52;
     // The probe leaves the receive mode at 0, and the start's prompt answer
     // leaves it there: the first missed acknowledgement ends the upload.
-    QTest::newRow("silence, first miss final") << -1 << 2 << true << kNoReplyPump << kNoReply << 3;
+    QTest::newRow("silence, first miss final") << -1 << 2 << true << -1 << kNoReplyPump << kNoReply << 3;
     // Otherwise a chunk that gets no answer goes 26 times.
-    QTest::newRow("silence, misses counted") << -1 << 2 << false << kNoReplyPump << kNoReply << 2 + 26;
+    QTest::newRow("silence, misses counted") << -1 << 2 << false << -1 << kNoReplyPump << kNoReply << 2 + 26;
+    // Acceptances of the chunk before that go on past the chunk's wait make
+    // its exchange a miss like silence, never an answer.
+    QTest::newRow("stale acknowledgements past the wait, first miss final")
+        << -1 << 2 << true << 2 << kNoReplyPump << kNoReply << 3;
+    QTest::newRow("stale acknowledgements past the wait, misses counted")
+        << -1 << 2 << false << 2 << kNoReplyPump << kNoReply << 2 + 26;
     // Every chunk acknowledged, never the image complete.
     QTest::newRow("255 acknowledgements")
-        << 5 << 0 << false << "Kelo device didn't confirm the new firmware.\nUploading aborted." << kFileError
-        << 255;
+        << 5 << 0 << false << -1 << "Kelo device didn't confirm the new firmware.\nUploading aborted."
+        << kFileError << 255;
 }
 
 void TestFirmware::pumpEnds()
@@ -544,6 +561,8 @@ void TestFirmware::pumpEnds()
     sim::Behaviour data;
     data.firmwareCode = code;
     data.ackLimit = ackLimit;
+    QFETCH(int, staleStream);
+    data.staleStream = staleStream;
     m_sim->setBehaviour(0, sim::Request::FirmwareData, data);
     if (probedFirst) {
         m_window->link().aimAtUnit();
@@ -586,6 +605,35 @@ void TestFirmware::defaultsAfterUpload()
     QTRY_COMPARE(m_sim->received(1, 0, 8).size(), 1);
     QCOMPARE(m_sim->received(1, 0, 8).at(0).bytes.size(), 1029);
     QVERIFY(m_sim->received(1, 0, 8).at(0).fromPort != dataRequests().at(0).fromPort);
+}
+
+void TestFirmware::eachUploadLearnsAfresh()
+{
+    // The first unit names its chunks; the second upload, in the same run of
+    // the window, meets a unit that names none: what the first upload
+    // learnt must not make its answers pass for stale ones.
+    const QByteArray payload = fourChunks();
+    const QString path =
+        writeFile("fw.bin", firmwarefiles::image(2, 7, 9, 0, quint32(payload.size()), payload));
+    sim::Behaviour unnamed;
+    unnamed.unnamedFrom = 0;
+    for (const sim::Behaviour& behaviour : {sim::Behaviour(), unnamed}) {
+        m_sim->setBehaviour(0, sim::Request::FirmwareData, behaviour);
+        m_sim->clearReceived();
+        Operator op;
+        upload(path, op);
+        InfoMes2* done = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((done = m_window->findChild<InfoMes2*>(QStringLiteral("imse"))) != nullptr,
+                                 10000);
+        QCOMPARE(errorShown(), QString());
+        QList<int> chunksSent;
+        for (const sim::Received& r : dataRequests())
+            chunksSent << quint8(r.bytes.at(3));
+        QCOMPARE(chunksSent, (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(m_sim->firmwareReceived(0).left(payload.size()), payload);
+        done->close();
+        QTRY_VERIFY(!m_window->findChild<InfoMes2*>(QStringLiteral("imse")));
+    }
 }
 
 void TestFirmware::staysWithTheAcceptingUnit_data()

@@ -44,6 +44,10 @@ constexpr int kDataRequestLength = 1029;
 constexpr char kDataMarker = 23;
 // The tool drops the last three bytes of every datagram it reads.
 constexpr int kReplyPadding = 3;
+// A stream of stale acceptances ends here if no request ends it sooner.
+constexpr int kStreamLimitMs = 3000;
+// Sent between two looks at what came in.
+constexpr int kStreamBurst = 16;
 
 QByteArray header(quint8 cls, quint8 sub)
 {
@@ -158,6 +162,10 @@ struct UnitState {
     // Answers held back until the next request for chunk heldUntil comes.
     std::vector<Outgoing> held;
     int heldUntil = -1;
+    // Acceptances sent over and over until streamEnds or the next request.
+    bool streaming = false;
+    Outgoing stream;
+    SteadyClock::time_point streamEnds;
 
     void setAddress(const QString& text)
     {
@@ -253,6 +261,7 @@ struct Simulator::Impl {
     QByteArray normalAnswer(UnitState& unit, Request request, const Received& datagram, bool* changeAddress);
     bool passwordMatches(const UnitState& unit, Request request, const QByteArray& bytes) const;
     void sendDue();
+    void sendStreams();
     int pollTimeout() const;
 };
 
@@ -294,11 +303,14 @@ void Simulator::Impl::run()
                 readAll(fds[i].fd);
         }
         sendDue();
+        sendStreams();
     }
 }
 
 int Simulator::Impl::pollTimeout() const
 {
+    if (std::any_of(units.begin(), units.end(), [](const UnitState& u) { return u.streaming; }))
+        return 0;
     if (outgoing.empty())
         return -1;
     const auto next = std::min_element(outgoing.begin(), outgoing.end(),
@@ -478,6 +490,8 @@ QByteArray Simulator::Impl::normalAnswer(UnitState& unit, Request request, const
 void Simulator::Impl::answer(int index, Request request, const Received& datagram)
 {
     UnitState& unit = units[size_t(index)];
+    // The tool has moved on: whatever it asks now, the stream is over.
+    unit.streaming = false;
     const Behaviour b = unit.behaviourFor(request);
     const quint8 cls = byteAt(datagram.bytes, 0);
     const quint8 sub = byteAt(datagram.bytes, 2);
@@ -491,6 +505,21 @@ void Simulator::Impl::answer(int index, Request request, const Received& datagra
         const quint8 seq = byteAt(datagram.bytes, 3);
         const bool firstTime = !unit.heard.test(seq);
         unit.heard.set(seq);
+        if (firstTime && seq == b.staleStream) {
+            QByteArray stale = header(6, 2);
+            stale.append(char(seq - 1));
+            stale.append(kDataMarker);
+            stale.append(char(5));
+            stale.append(QByteArray(kReplyPadding, '\0'));
+            unit.stream = Outgoing();
+            unit.stream.from = unit.address;
+            unit.stream.to = datagram.from;
+            unit.stream.toPort = datagram.fromPort;
+            unit.stream.bytes = stale;
+            unit.streamEnds = SteadyClock::now() + std::chrono::milliseconds(kStreamLimitMs);
+            unit.streaming = true;
+            return;
+        }
         if (!unit.held.empty() && seq == unit.heldUntil) {
             for (Outgoing& late : unit.held) {
                 late.due = SteadyClock::now();
@@ -549,6 +578,21 @@ void Simulator::Impl::answer(int index, Request request, const Received& datagra
                              (byteAt(datagram.bytes, 5) << 8) | byteAt(datagram.bytes, 6);
         }
         (hold ? unit.held : outgoing).push_back(out);
+    }
+}
+
+void Simulator::Impl::sendStreams()
+{
+    const auto now = SteadyClock::now();
+    for (UnitState& unit : units) {
+        if (!unit.streaming)
+            continue;
+        if (now >= unit.streamEnds || unit.fd < 0) {
+            unit.streaming = false;
+            continue;
+        }
+        for (int i = 0; i < kStreamBurst; ++i)
+            sendFrom(unit.stream.from, unit.stream.to, unit.stream.toPort, unit.stream.bytes);
     }
 }
 

@@ -64,7 +64,12 @@ struct Behaviour {
     // own requests, so that the answer is late whatever the load.
     int lateChunk = -1;
     int lateUntil = -1;
-    int lostChunk = -1;   // FirmwareData: the first request for this chunk goes unheard
+    int lostChunk = -1; // FirmwareData: the first request for this chunk goes unheard
+    // FirmwareData: the first request for this chunk gets no answer of its
+    // own; instead acceptances naming the chunk before pour out, as fast as
+    // the simulator sends, until the next request the unit hears (at most
+    // 3 s), so that one is waiting whenever the tool reads.
+    int staleStream = -1;
     int unnamedFrom = -1; // FirmwareData: from this chunk on, byte 3 of an answer is 0, not the chunk
     // With both firmwareCode and ackLimit set, the first ackLimit chunks are
     // acknowledged as usual and every later one is answered with the code.
