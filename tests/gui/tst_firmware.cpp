@@ -29,7 +29,13 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <memory>
+#include <optional>
+
+#include <pthread.h>
 
 namespace
 {
@@ -130,6 +136,45 @@ struct Operator {
 
     QPointer<QTimer> m_question;
     QPointer<QTimer> m_prompt;
+};
+
+// Once a unit's stream of stale acceptances has begun, holds the window's
+// thread for longer than a chunk's wait, as a loaded machine may hold the
+// tool between two of its reads: what it reads next is read after the wait,
+// whatever the load.
+class HoldOnStaleStream
+{
+  public:
+    explicit HoldOnStaleStream(sim::Simulator& sim) : m_sim(sim)
+    {
+        struct sigaction action {
+        };
+        action.sa_handler = &HoldOnStaleStream::hold;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGUSR1, &action, nullptr);
+        const pthread_t window = pthread_self();
+        m_sim.setStreamStarted([window] { pthread_kill(window, SIGUSR1); });
+    }
+    ~HoldOnStaleStream()
+    {
+        m_sim.setStreamStarted({});
+        // A signal still on its way does nothing.
+        std::signal(SIGUSR1, SIG_IGN);
+    }
+    HoldOnStaleStream(const HoldOnStaleStream&) = delete;
+    HoldOnStaleStream& operator=(const HoldOnStaleStream&) = delete;
+
+  private:
+    static void hold(int)
+    {
+        const int saved = errno;
+        timespec rest{0, 300 * 1000 * 1000};
+        while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+        }
+        errno = saved;
+    }
+
+    sim::Simulator& m_sim;
 };
 
 } // namespace
@@ -538,8 +583,9 @@ void TestFirmware::pumpEnds_data()
     QTest::newRow("silence, first miss final") << -1 << 2 << true << -1 << kNoReplyPump << kNoReply << 3;
     // Otherwise a chunk that gets no answer goes 26 times.
     QTest::newRow("silence, misses counted") << -1 << 2 << false << -1 << kNoReplyPump << kNoReply << 2 + 26;
-    // Acceptances of the chunk before that go on past the chunk's wait make
-    // its exchange a miss like silence, never an answer.
+    // Acceptances of the chunk before that go on past the chunk's wait, and
+    // are read after it, make its exchange a miss like silence, never an
+    // answer.
     QTest::newRow("stale acknowledgements past the wait, first miss final")
         << -1 << 2 << true << 2 << kNoReplyPump << kNoReply << 3;
     QTest::newRow("stale acknowledgements past the wait, misses counted")
@@ -564,6 +610,9 @@ void TestFirmware::pumpEnds()
     QFETCH(int, staleStream);
     data.staleStream = staleStream;
     m_sim->setBehaviour(0, sim::Request::FirmwareData, data);
+    std::optional<HoldOnStaleStream> held;
+    if (staleStream >= 0)
+        held.emplace(*m_sim);
     if (probedFirst) {
         m_window->link().aimAtUnit();
         QVERIFY(m_window->link().keepAliveExchange() > 0);

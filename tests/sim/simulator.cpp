@@ -164,6 +164,7 @@ struct UnitState {
     int heldUntil = -1;
     // Acceptances sent over and over until streamEnds or the next request.
     bool streaming = false;
+    bool streamStarting = false;
     Outgoing stream;
     SteadyClock::time_point streamEnds;
 
@@ -194,6 +195,7 @@ struct Simulator::Impl {
     std::vector<Received> log;
     std::vector<Outgoing> outgoing;
     std::map<quint32, int> spareSockets; // sockets for replies from other addresses
+    std::function<void()> streamStarted;
     quint64 nextOrder = 0;
     int listener = -1;
     int wakeRead = -1;
@@ -518,6 +520,7 @@ void Simulator::Impl::answer(int index, Request request, const Received& datagra
             unit.stream.bytes = stale;
             unit.streamEnds = SteadyClock::now() + std::chrono::milliseconds(kStreamLimitMs);
             unit.streaming = true;
+            unit.streamStarting = true;
             return;
         }
         if (!unit.held.empty() && seq == unit.heldUntil) {
@@ -593,6 +596,9 @@ void Simulator::Impl::sendStreams()
         }
         for (int i = 0; i < kStreamBurst; ++i)
             sendFrom(unit.stream.from, unit.stream.to, unit.stream.toPort, unit.stream.bytes);
+        if (unit.streamStarting && streamStarted)
+            streamStarted();
+        unit.streamStarting = false;
     }
 }
 
@@ -703,6 +709,12 @@ void Simulator::setBehaviour(int unit, Request request, const Behaviour& behavio
     std::lock_guard<std::mutex> lock(d->mutex);
     if (unit >= 0 && unit < int(d->units.size()))
         d->units[size_t(unit)].behaviours[request] = behaviour;
+}
+
+void Simulator::setStreamStarted(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->streamStarted = std::move(hook);
 }
 
 void Simulator::clearBehaviours(int unit)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 namespace sim
@@ -119,6 +120,9 @@ class Simulator
 
     void setBehaviour(int unit, Request request, const Behaviour& behaviour);
     void clearBehaviours(int unit);
+    // Called on the simulator's thread once the first acceptances of a
+    // stale stream (Behaviour::staleStream) have gone out.
+    void setStreamStarted(std::function<void()> hook);
 
     // What a unit holds now (a write or a defaults request changes it).
     UnitSettings unit(int index) const;
