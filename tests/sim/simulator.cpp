@@ -507,6 +507,16 @@ void Simulator::Impl::answer(int index, Request request, const Received& datagra
         const quint8 seq = byteAt(datagram.bytes, 3);
         const bool firstTime = !unit.heard.test(seq);
         unit.heard.set(seq);
+        if (!unit.held.empty() && seq == unit.heldUntil) {
+            for (Outgoing& late : unit.held) {
+                late.due = SteadyClock::now();
+                late.order = nextOrder++;
+                outgoing.push_back(late);
+            }
+            unit.held.clear();
+        }
+        if (firstTime && seq == b.lostChunk)
+            return;
         if (firstTime && seq == b.staleStream) {
             QByteArray stale = header(6, 2);
             stale.append(char(seq - 1));
@@ -523,16 +533,6 @@ void Simulator::Impl::answer(int index, Request request, const Received& datagra
             unit.streamStarting = true;
             return;
         }
-        if (!unit.held.empty() && seq == unit.heldUntil) {
-            for (Outgoing& late : unit.held) {
-                late.due = SteadyClock::now();
-                late.order = nextOrder++;
-                outgoing.push_back(late);
-            }
-            unit.held.clear();
-        }
-        if (firstTime && seq == b.lostChunk)
-            return;
         hold = firstTime && seq == b.lateChunk;
         if (hold)
             unit.heldUntil = b.lateUntil >= 0 ? b.lateUntil : seq + 1;
