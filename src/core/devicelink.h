@@ -68,9 +68,9 @@ class DeviceLink
         Broadcast,
         // 200 ms, then one receive with the message into the receive buffer;
         // no second attempt (the firmware pump counts the misses). During an
-        // upload, an acceptance the upload's check finds to answer the chunk
-        // before is passed over, and the rest of the 200 ms is waited for
-        // this chunk's own. The target and the current datagram length are
+        // upload, an acceptance the upload's check finds to answer a chunk
+        // sent before is passed over, and the rest of the 200 ms is waited
+        // for this chunk's own. The target and the current datagram length are
         // left as they are.
         Chunk,
     };
